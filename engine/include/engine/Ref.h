@@ -3,10 +3,13 @@
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
-// Base of every shared engine object. Starts with no owner; the first RefPtr takes it.
+// Base of every shared engine object. A new object holds one reference for its creator; the
+// `create()` factories hand that one to the autorelease pool, so an object nobody retained by
+// the end of the frame goes away, and one retained (added to a parent, run as an action) lives on.
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -17,6 +20,8 @@ public:
     void release() {
         if (--refs_ == 0) delete this;
     }
+    // Gives the creator's reference to the pool, which releases it when it is next drained.
+    Ref* autorelease();
     int referenceCount() const { return refs_; }
 
 protected:
@@ -24,8 +29,30 @@ protected:
     virtual ~Ref() = default;
 
 private:
-    int refs_ = 0;
+    int refs_ = 1;
 };
+
+// The pool of autoreleased objects; the Director drains it at the end of every frame.
+// Main thread only.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& shared();
+    void add(Ref* object) { objects_.push_back(object); }
+    // Releases every object added so far (objects added while draining wait for the next drain).
+    void drain();
+    size_t size() const { return objects_.size(); }
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+// new T(args...) handed to the autorelease pool: the engine's `create()` pattern.
+template <class T, class... Args>
+T* autoreleased(Args&&... args) {
+    T* p = new T(std::forward<Args>(args)...);
+    p->autorelease();
+    return p;
+}
 
 // Holds one reference to a Ref-derived object. Converts to a plain pointer for calls.
 template <class T>
@@ -60,10 +87,13 @@ private:
     T* p_ = nullptr;
 };
 
-// Creates a T owned by the returned pointer.
+// Creates a T owned only by the returned pointer.
 template <class T, class... Args>
 RefPtr<T> make(Args&&... args) {
-    return RefPtr<T>(new T(std::forward<Args>(args)...));
+    T* p = new T(std::forward<Args>(args)...);
+    RefPtr<T> owner(p);
+    p->release();  // the creator's reference; `owner` now holds the only one
+    return owner;
 }
 
 }  // namespace engine

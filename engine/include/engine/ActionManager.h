@@ -1,0 +1,52 @@
+// Runs every node's actions each frame, in the order they were started. A running action holds its node.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class ActionManager {
+public:
+    // Starts `action` on `target`. It is first stepped in the frame after the one it was added in
+    // (or in the next frame, when added between frames).
+    void addAction(Action* action, Node* target, bool paused);
+    // Stops and drops one action / all of a target's / a target's first with a tag. Safe in callbacks.
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, Node* target) const;
+    // Actions started on `target` that have not ended or been stopped.
+    int getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    // Steps every action by `dt`. Called by the Director once per frame.
+    void update(double dt);
+    // Stops and drops every action.
+    void clear();
+
+private:
+    struct Element {
+        RefPtr<Node> target;
+        RefPtr<Action> action;
+        uint64_t addedInUpdate;
+        bool removed = false;
+    };
+    void drop(Element& e);
+    void sweep();
+
+    std::vector<Element> elements_;
+    std::unordered_set<const Node*> paused_;
+    uint64_t updateCount_ = 0;
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Timed callbacks: every frame or every n seconds, at most once per frame, in the order scheduled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+
+    // Schedules `callback` for (`target`, `key`). Interval 0 runs every frame; otherwise it runs on
+    // the first frame at which the time since its previous run (or since scheduling) reaches the
+    // interval, and is given that time. `repeat` runs after the first (kRepeatForever: no end);
+    // `delay` replaces the interval before the first run. A schedule made during a frame starts
+    // counting on the next frame. Rescheduling an existing (target, key) only changes its interval.
+    void schedule(const void* target, const std::string& key, Callback callback, float interval,
+                  unsigned repeat = kRepeatForever, float delay = -1, bool paused = false);
+    // Safe inside the schedule's own callback: it is not called again.
+    void unschedule(const void* target, const std::string& key);
+    void unscheduleAllForTarget(const void* target);
+    bool isScheduled(const void* target, const std::string& key) const;
+
+    // A paused target's schedules neither run nor count time until it is resumed.
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    bool isTargetPaused(const void* target) const;
+
+    // Runs one frame of `dt` seconds. Called by the Director.
+    void update(double dt);
+    // Drops every schedule and pause (used when a run starts afresh).
+    void clear();
+
+    static constexpr unsigned kRepeatForever = 0xffffffffu;
+
+private:
+    struct Entry {
+        const void* target;
+        std::string key;
+        Callback callback;
+        double interval;
+        double elapsed = 0;
+        double firstDelay;  // < 0 once the first run is behind it
+        unsigned repeatsLeft;
+        uint64_t addedInUpdate;  // passes done when it was added: it first runs in the pass after
+        bool removed = false;
+    };
+    Entry* find(const void* target, const std::string& key);
+    const Entry* find(const void* target, const std::string& key) const;
+
+    std::vector<Entry> entries_;
+    std::unordered_set<const void*> paused_;
+    uint64_t updateCount_ = 0;
+    bool updating_ = false;
+};
+
+}  // namespace engine

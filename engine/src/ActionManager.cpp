@@ -1,0 +1,97 @@
+// Action bookkeeping: an index walk over a vector, with removals swept after each frame.
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    RefPtr<Action> keep(action);
+    elements_.push_back(Element{target, action, updateCount_});
+    if (paused) paused_.insert(target);
+    action->startWithTarget(target);
+}
+
+void ActionManager::drop(Element& e) {
+    if (e.removed) return;
+    e.removed = true;
+    if (!e.action->isDone()) e.action->stop();
+}
+
+void ActionManager::sweep() {
+    if (updating_) return;
+    std::erase_if(elements_, [](const Element& e) { return e.removed; });
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].action.get() == action) drop(elements_[i]);
+    sweep();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    RefPtr<Node> keep(target);  // dropping its last action may release the node
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].target.get() == target) drop(elements_[i]);
+    paused_.erase(target);
+    sweep();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element& e = elements_[i];
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) {
+            drop(e);
+            break;
+        }
+    }
+    sweep();
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    for (const Element& e : elements_)
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
+    return nullptr;
+}
+
+int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    int n = 0;
+    for (const Element& e : elements_)
+        if (!e.removed && e.target.get() == target && !e.action->isDone()) ++n;
+    return n;
+}
+
+void ActionManager::pauseTarget(const Node* target) { paused_.insert(target); }
+void ActionManager::resumeTarget(const Node* target) { paused_.erase(target); }
+
+void ActionManager::update(double dt) {
+    ++updateCount_;
+    updating_ = true;
+    const size_t count = elements_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (elements_[i].removed || elements_[i].addedInUpdate >= updateCount_) continue;
+        if (!paused_.empty() && paused_.count(elements_[i].target.get())) continue;
+        RefPtr<Action> action = elements_[i].action;  // the vector may move while the action runs
+        action->step(dt);
+        Element& e = elements_[i];
+        if (!e.removed && action->isDone()) {
+            e.removed = true;
+            action->stop();
+        }
+    }
+    updating_ = false;
+    sweep();
+}
+
+void ActionManager::clear() {
+    updating_ = true;
+    for (size_t i = 0; i < elements_.size(); ++i) drop(elements_[i]);
+    updating_ = false;
+    elements_.clear();
+    paused_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// Schedule bookkeeping: an index walk over a vector, with removals swept after the frame.
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+// Frame times are sums of 1/60; allow for the rounding of such sums when comparing with intervals.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+Scheduler::Entry* Scheduler::find(const void* target, const std::string& key) {
+    for (Entry& e : entries_)
+        if (!e.removed && e.target == target && e.key == key) return &e;
+    return nullptr;
+}
+
+const Scheduler::Entry* Scheduler::find(const void* target, const std::string& key) const {
+    return const_cast<Scheduler*>(this)->find(target, key);
+}
+
+void Scheduler::schedule(const void* target, const std::string& key, Callback callback, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    if (Entry* e = find(target, key)) {
+        e->interval = std::max(0.0f, interval);
+        return;
+    }
+    entries_.push_back(Entry{target, key, std::move(callback), std::max(0.0, double(interval)), 0,
+                             delay >= 0 ? double(delay) : -1.0, repeat, updateCount_});
+    if (paused) paused_.insert(target);
+}
+
+void Scheduler::unschedule(const void* target, const std::string& key) {
+    if (Entry* e = find(target, key)) e->removed = true;
+    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    for (Entry& e : entries_)
+        if (e.target == target) e.removed = true;
+    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+}
+
+bool Scheduler::isScheduled(const void* target, const std::string& key) const { return find(target, key); }
+
+void Scheduler::pauseTarget(const void* target) { paused_.insert(target); }
+void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
+bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(target) > 0; }
+
+void Scheduler::update(double dt) {
+    ++updateCount_;
+    updating_ = true;
+    // Index walk: callbacks may schedule more, which may move the vector.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (entries_[i].removed || entries_[i].addedInUpdate >= updateCount_ || paused_.count(entries_[i].target))
+            continue;
+        Entry& e = entries_[i];
+        e.elapsed += dt;
+        const double wait = e.firstDelay >= 0 ? e.firstDelay : e.interval;
+        if (e.elapsed + kTimeTolerance < wait) continue;
+        const float ran = float(e.elapsed);
+        e.elapsed = 0;
+        e.firstDelay = -1;
+        bool last = false;
+        if (e.repeatsLeft != kRepeatForever) {
+            if (e.repeatsLeft == 0) last = true;
+            else --e.repeatsLeft;
+        }
+        if (last) e.removed = true;
+        Callback cb = e.callback;  // the entry may move or be rescheduled while it runs
+        cb(ran);
+    }
+    updating_ = false;
+    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+}
+
+void Scheduler::clear() {
+    entries_.clear();
+    paused_.clear();
+}
+
+}  // namespace engine
