@@ -13,6 +13,7 @@
 #include "engine/InputEvent.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -66,6 +67,9 @@ public:
     // The backend that draws finished frames; null draws nothing (headless tests).
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
+    // The view (window geometry and design fit); a plain one until a backend installs its own.
+    void setView(View* view) { view_ = view ? view : &defaultView_; }
+    View* getOpenGLView() const { return view_; }
     // The drawing of the current frame: the scene(s) and the fade's veil.
     void buildDrawList(DrawList& list);
 
@@ -114,6 +118,8 @@ private:
     std::vector<std::function<void()>> queue_;
     std::vector<InputEvent> input_;
     Renderer* renderer_ = nullptr;
+    View defaultView_;
+    View* view_ = &defaultView_;
     DrawList drawList_;
     double interval_ = kFrameSeconds;
     bool animating_ = true;
