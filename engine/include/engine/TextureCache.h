@@ -1,0 +1,85 @@
+// The texture cache: images by file name, loaded now or on a worker thread, and the record of
+// every resource asked for that was not there.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    using Completion = std::function<void(Texture2D* texture)>;
+
+    static TextureCache* getInstance();
+
+    // The texture of `path` (a resource name, or an absolute path), read and decoded now when it is
+    // not cached yet. Null when the file is missing (recorded), broken, or the name holds "..".
+    // Main thread.
+    Texture2D* addImage(const std::string& path);
+    // Loads `path` on the worker thread. `done` is called exactly once, on the main thread at the
+    // start of a later frame, with the texture or null (missing, broken or refused name). Requests
+    // for a file already in flight share its decode and each get their own call. Main thread.
+    void addImageAsync(const std::string& path, Completion done);
+    // The cached texture of `path`, or null; loads nothing.
+    Texture2D* getTextureForKey(const std::string& path) const;
+    // Forgets one texture / all; sprites still showing them keep them alive.
+    void removeTextureForKey(const std::string& path);
+    void removeAllTextures();
+
+    // Every resource asked for that was not there, each once, in the order first asked for.
+    const std::vector<std::string>& missingResources() const { return missing_; }
+    // Adds `name` to that record (for other loaders: fonts, sheets of labels). Main thread.
+    void recordMissing(const std::string& name);
+
+    // The decoder every image goes through; null until a backend installs one. Main thread.
+    static void setDecoder(std::shared_ptr<ImageDecoder> decoder);
+    static std::shared_ptr<ImageDecoder> getDecoder();
+
+    // Blocks until every decode asked for so far has been handed to the main thread; the
+    // completions then run in the next frame. For tests and shutdown.
+    void waitUntilIdle();
+    // Waits for the worker, then forgets textures, requests in flight and the missing record:
+    // a clean start for a test (pair it with Director::reset).
+    void reset();
+
+    ~TextureCache();
+
+private:
+    TextureCache() = default;
+
+    struct Job {
+        std::string key;
+        std::string fullPath;
+        std::shared_ptr<ImageDecoder> decoder;
+    };
+    enum class Outcome { Ok, Missing, Broken };
+
+    void workerLoop();
+    void finish(const std::string& key, Outcome outcome, Image image);
+    Texture2D* insert(const std::string& key, Image image);
+
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, std::vector<Completion>> inFlight_;
+    std::vector<std::string> missing_;
+
+    std::mutex mutex_;  // guards jobs_, busy_ and stopping_
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace engine
