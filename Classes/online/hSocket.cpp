@@ -1,0 +1,315 @@
+// The socket transport: connection set-up, the receiving and sending threads, the main-thread
+// dispatchers behind the four notifications, and the field splitter.
+#include "hSocket.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/NotificationCenter.h"
+#include "hSocketData.h"
+
+namespace {
+
+constexpr size_t kReadBytes = 4096;
+
+void logLine(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
+// The server's IPv4 address: the first address the name resolves to, else the name read as dotted
+// text. False when neither gives an address (or the port does not fit), so connecting must fail.
+bool resolveAddress(const char* host, unsigned port, sockaddr_in& address) {
+    address = {};
+    address.sin_family = AF_INET;
+    if (!host || port > 0xffff) return false;
+    address.sin_port = htons(uint16_t(port));
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
+        address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+        freeaddrinfo(found);
+        return true;
+    }
+    return inet_pton(AF_INET, host, &address.sin_addr) == 1;
+}
+
+int static_create_socket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+ssize_t static_receive(int fd, unsigned char* buffer, size_t size) {
+    ssize_t n;
+    do n = ::recv(fd, buffer, size, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// Sends every byte; a blocking send only comes back short when interrupted, so the rest follows.
+// No SIGPIPE: a peer that has gone is a failed send, not the end of the program.
+bool static_send(int fd, const unsigned char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::send(fd, bytes, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+void static_closeSocket(int fd) { ::shutdown(fd, SHUT_RDWR); }
+
+bool hasEnded(int state) { return state == hSocket::kClosed || state == hSocket::kError; }
+
+}  // namespace
+
+// Everything one connection's two threads share. Each `connect` makes a new one, so threads of an
+// earlier connection only ever touch their own socket, queues and flags; the main thread drops
+// whatever they report once their connection is no longer the current one.
+struct hSocket::Connection {
+    sockaddr_in address{};
+    bool addressValid = false;
+    std::chrono::milliseconds sendPause{100};
+    std::atomic<int> state{kIdle};
+
+    // The descriptor is closed by the last of the two threads to leave, so it is never reused
+    // while one of them could still read or send on it.
+    std::mutex fdLock;
+    int fd = -1;
+    bool closeRequested = false;
+    int threadsLeft = 2;
+
+    std::mutex sendLock;
+    std::condition_variable sendWake;
+    std::deque<engine::RefPtr<hSocketData>> sendQueue;
+    bool senderAwake = true;
+
+    std::mutex receiveLock;
+    std::deque<engine::RefPtr<hSocketData>> receiveQueue;
+
+    // Wake-up requests: raised by any thread, lowered by their dispatcher on the main thread.
+    std::atomic<bool> connectDispatch{false};
+    std::atomic<bool> receiveDispatch{false};
+    int announced = kIdle;  // main thread: the last state a notification was posted for
+};
+
+hSocket* hSocket::get() {
+    static hSocket* socket = new hSocket();
+    return socket;
+}
+
+int hSocket::getState() const { return current_ ? current_->state.load() : kIdle; }
+
+void hSocket::connect(const char* host, const unsigned& port) {
+    if (current_) requestClose(*current_);
+    auto c = std::make_shared<Connection>();
+    c->addressValid = resolveAddress(host, port, c->address);
+    c->sendPause = sendPause_;
+    current_ = c;
+    try {
+        std::thread(thread_createSocket, c).detach();
+    } catch (const std::system_error&) {
+        logLine("failed creating socket");
+        leaveThread(*c);
+        leaveThread(*c);
+        changeState(c, kIdle, kError);
+        return;
+    }
+    try {
+        std::thread(thread_send, c).detach();
+    } catch (const std::system_error&) {
+        logLine("failed creating socket");
+        changeState(c, kIdle, kError);
+        requestClose(*c);
+        leaveThread(*c);
+    }
+}
+
+void hSocket::send(const void* data, const unsigned& length) {
+    if (!current_ || current_->state.load() != kConnected) {
+        engine::NotificationCenter::getInstance()->postNotification(kNotiError);
+        return;
+    }
+    Connection& c = *current_;
+    bool awake;
+    {
+        std::lock_guard<std::mutex> lock(c.sendLock);
+        c.sendQueue.push_back(engine::make<hSocketData>(data, length));
+        awake = c.senderAwake;
+    }
+    if (!awake) c.sendWake.notify_one();
+}
+
+void hSocket::close() {
+    if (current_) requestClose(*current_);
+}
+
+void hSocket::requestClose(Connection& c) {
+    std::lock_guard<std::mutex> lock(c.fdLock);
+    c.closeRequested = true;
+    if (c.fd >= 0) static_closeSocket(c.fd);
+}
+
+void hSocket::leaveThread(Connection& c) {
+    std::lock_guard<std::mutex> lock(c.fdLock);
+    if (--c.threadsLeft == 0 && c.fd >= 0) {
+        ::close(c.fd);
+        c.fd = -1;
+    }
+}
+
+// Moves the state on only from `from`, so each change happens once whichever thread sees the end
+// first; the change is then announced, and an ending wakes the sending thread so it can leave.
+bool hSocket::changeState(const ConnectionPtr& c, int from, int to) {
+    if (!c->state.compare_exchange_strong(from, to)) return false;
+    if (hasEnded(to)) {
+        { std::lock_guard<std::mutex> lock(c->sendLock); }
+        c->sendWake.notify_all();
+    }
+    if (!c->connectDispatch.exchange(true))
+        engine::Director::getInstance()->runOnMainThread([c] { get()->dispatchConnectCallbacks(*c); });
+    return true;
+}
+
+void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {
+    if (!c->receiveDispatch.exchange(true))
+        engine::Director::getInstance()->runOnMainThread([c] { get()->dispatchResponseCallbacks(*c); });
+}
+
+void hSocket::thread_createSocket(ConnectionPtr c) {
+    const int fd = static_create_socket();
+    if (fd < 0) {
+        logLine("Socket open was failed.");
+        changeState(c, kIdle, kError);
+        leaveThread(*c);
+        return;
+    }
+    bool cancelled;
+    {
+        std::lock_guard<std::mutex> lock(c->fdLock);
+        c->fd = fd;
+        cancelled = c->closeRequested;
+    }
+    if (cancelled || !c->addressValid ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&c->address), sizeof c->address) != 0) {
+        logLine("Socket connect was failed.");
+        static_closeSocket(fd);
+        changeState(c, kIdle, kError);
+        leaveThread(*c);
+        return;
+    }
+    if (!changeState(c, kIdle, kConnected)) {  // the sending thread could not be started
+        leaveThread(*c);
+        return;
+    }
+    {
+        // A close that came while connecting may have found the socket not yet connected.
+        std::lock_guard<std::mutex> lock(c->fdLock);
+        if (c->closeRequested) static_closeSocket(fd);
+    }
+    unsigned char buffer[kReadBytes];
+    for (;;) {
+        const ssize_t n = static_receive(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            {
+                std::lock_guard<std::mutex> lock(c->receiveLock);
+                c->receiveQueue.push_back(engine::make<hSocketData>(buffer, uint32_t(n)));
+            }
+            raiseReceiveDispatch(c);
+        }
+        if (hasEnded(c->state.load())) break;
+        if (n <= 0) {
+            changeState(c, kConnected, kClosed);
+            break;
+        }
+    }
+    leaveThread(*c);
+}
+
+void hSocket::thread_send(ConnectionPtr c) {
+    for (;;) {
+        engine::RefPtr<hSocketData> next;
+        {
+            std::unique_lock<std::mutex> lock(c->sendLock);
+            while (c->sendQueue.empty() && !hasEnded(c->state.load())) {
+                c->senderAwake = false;
+                c->sendWake.wait(lock);
+            }
+            c->senderAwake = true;
+            if (hasEnded(c->state.load())) break;
+            next = std::move(c->sendQueue.front());
+            c->sendQueue.pop_front();
+        }
+        const bool sent = static_send(c->fd, next->bytes(), next->length());
+        next.reset();
+        if (hasEnded(c->state.load())) break;
+        if (!sent) {
+            // The reading thread may still be waiting on a healthy-looking socket: end it too.
+            changeState(c, kConnected, kClosed);
+            requestClose(*c);
+            break;
+        }
+        // The pause between two sends; an ending connection cuts it short.
+        std::unique_lock<std::mutex> lock(c->sendLock);
+        if (c->sendWake.wait_for(lock, c->sendPause, [&] { return hasEnded(c->state.load()); })) break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(c->sendLock);
+        c->senderAwake = false;
+        c->sendQueue.clear();
+    }
+    leaveThread(*c);
+}
+
+// States only move 0 -> 1 -> 2 or 0 -> 3, so a change that went by between two frames (connected
+// and closed at once) is still announced, in order, one notification per change.
+void hSocket::dispatchConnectCallbacks(Connection& c) {
+    c.connectDispatch = false;
+    const int state = c.state.load();
+    while (isCurrent(c) && c.announced != state) {
+        const int next = c.announced == kIdle && state == kClosed ? kConnected : state;
+        c.announced = next;
+        const char* name = next == kConnected ? kNotiConnected : next == kClosed ? kNotiClosed : kNotiError;
+        engine::NotificationCenter::getInstance()->postNotification(name);
+    }
+}
+
+// Subscribers run outside `receiveLock`, so the reading thread never waits on the game's handlers.
+void hSocket::dispatchResponseCallbacks(Connection& c) {
+    c.receiveDispatch = false;
+    std::deque<engine::RefPtr<hSocketData>> batch;
+    {
+        std::lock_guard<std::mutex> lock(c.receiveLock);
+        batch.swap(c.receiveQueue);
+    }
+    for (const auto& data : batch) {
+        if (!isCurrent(c)) return;  // a subscriber started a new connection
+        engine::NotificationCenter::getInstance()->postNotification(kNotiReceived, data.get());
+    }
+}
+
+hSocket::Fields hSocket::Split(std::string_view text, int separator) {
+    Fields fields;
+    const char sep = char(separator);
+    for (int i = 0; i < kSplitFields && !text.empty(); ++i) {
+        const size_t at = text.find(sep);
+        if (at == std::string_view::npos) {
+            fields[i] = std::string(text);
+            break;
+        }
+        fields[i] = std::string(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    return fields;
+}
