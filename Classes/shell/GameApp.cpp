@@ -1,0 +1,55 @@
+// GameApp: the road from launch to the intro, and the background and foreground calls.
+#include "GameApp.h"
+
+#include <cstdio>
+
+#include "IntroScene.h"
+#include "engine/Director.h"
+#include "engine/Language.h"
+#include "hGame.h"
+#include "online/hSocket.h"
+
+using namespace engine;
+
+bool GameApp::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    View* view = director->getOpenGLView();
+    // A backend that opened a window has already named it; a bare view gets the game's own.
+    if (view->getViewName().empty()) {
+        view->setViewName("Kelo Kelo");
+        view->setFrameSize(Size(1280, 800));
+    }
+
+    hGame* game = hGame::get();
+    game->LoadSetting();
+    view->setDesignResolutionSize(1280, 800,
+                                  game->screenMode == 1 ? ResolutionPolicy::ShowAll : ResolutionPolicy::ExactFit);
+
+    switch (deviceLanguage()) {
+    case Language::Korean:
+        game->language = 1;
+        std::puts("current language is Korean");
+        break;
+    case Language::Japanese:
+        game->language = 2;
+        std::puts("current language is Japanese");
+        break;
+    default:
+        game->language = 0;
+        std::puts("current language is English");
+        break;
+    }
+    std::fflush(stdout);
+
+    // The engine draws no frame statistics, so there is nothing to switch off.
+    director->setAnimationInterval(1.0 / 60);
+    director->runWithScene(IntroScene::createScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    if (hSocket::get()->getState() == hSocket::kConnected) hSocket::get()->close();
+}
+
+void GameApp::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
