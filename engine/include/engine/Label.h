@@ -81,6 +81,7 @@ protected:
     Label() = default;
 
 private:
+    void applyConfig(const TTFConfig& config);
     void refresh();
     void layout();
 

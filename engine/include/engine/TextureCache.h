@@ -54,31 +54,36 @@ public:
     // a clean start for a test (pair it with Director::reset).
     void reset();
 
-    ~TextureCache();
-
 private:
     TextureCache() = default;
 
     struct Job {
-        std::string key;
-        std::string fullPath;
+        std::string path;  // full path, also the cache key
         std::shared_ptr<ImageDecoder> decoder;
+        unsigned generation;
     };
     enum class Outcome { Ok, Missing, Broken };
 
+    struct Request {
+        std::string name;  // as first asked for, for the missing record
+        std::vector<Completion> completions;
+    };
+
     void workerLoop();
-    void finish(const std::string& key, Outcome outcome, Image image);
+    void finish(const std::string& key, Outcome outcome, Image image, unsigned generation);
     Texture2D* insert(const std::string& key, Image image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
-    std::map<std::string, std::vector<Completion>> inFlight_;
+    std::map<std::string, Request> inFlight_;
     std::vector<std::string> missing_;
+    unsigned generation_ = 0;  // results of decodes asked for before a reset are dropped
 
-    std::mutex mutex_;  // guards jobs_, busy_ and stopping_
+    // The worker lives as long as the program; the cache is never destroyed, so textures are not
+    // released after the backend has shut down.
+    std::mutex mutex_;  // guards jobs_ and busy_
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
     bool busy_ = false;
-    bool stopping_ = false;
     std::thread worker_;
 };
 
