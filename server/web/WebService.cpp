@@ -1,0 +1,52 @@
+// Wiring the endpoints into cpp-httplib: routes, reply headers, request log lines.
+#include "WebService.h"
+
+#include <httplib.h>
+
+namespace web {
+namespace {
+
+// The path as it may go into a log line: bytes outside printable ASCII become \xNN.
+std::string printable(const std::string& path) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : path.substr(0, 200)) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+WebService::WebService(Endpoints& endpoints, Log log, int threads)
+    : endpoints_(endpoints), log_(std::move(log)), server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Every GET path goes to the endpoints, which answer 404 for unknown ones, so each request is
+    // logged once, by path alone: a query may hold a key or a signature.
+    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        Answer answer = endpoints_.handle(req.path, Query(req.params.begin(), req.params.end()));
+        res.status = answer.status;
+        res.set_content(answer.body, "text/plain; charset=utf-8");
+        res.set_header("Cache-Control", "no-store");
+        if (log_) log_(req.method + " " + printable(req.path) + " " + std::to_string(answer.status) + " " + answer.note);
+    });
+}
+
+WebService::~WebService() { stop(); }
+
+int WebService::bindLoopback(int port) {
+    if (port == 0) return server_->bind_to_any_port("127.0.0.1");
+    return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool WebService::run() { return server_->listen_after_bind(); }
+
+void WebService::stop() { server_->stop(); }
+
+}  // namespace web
