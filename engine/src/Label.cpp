@@ -6,8 +6,7 @@
 #include <unordered_map>
 
 #include "QuadDrawing.h"
-#include "ResourceFiles.h"
-#include "engine/TextureCache.h"
+#include "engine/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -113,10 +112,11 @@ void Label::setTTFConfig(const TTFConfig& config) {
 
 void Label::applyConfig(const TTFConfig& config) {
     config_ = config;
-    style_.fontFile = resources::fullPath(config.fontFilePath);
+    // A missing font is recorded by the lookup; the rasterizer is then given the name as it is.
+    const std::string found = FileUtils::getInstance()->fullPath(config.fontFilePath);
+    style_.fontFile = found.empty() ? config.fontFilePath : found;
     style_.fontSize = config.fontSize;
     style_.outlineSize = std::max(0, config.outlineSize);
-    if (!resources::exists(style_.fontFile)) TextureCache::getInstance()->recordMissing(config.fontFilePath);
 }
 
 void Label::setTextColor(const Color4B& color) {

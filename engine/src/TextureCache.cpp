@@ -1,11 +1,10 @@
 // The texture cache: synchronous loads, the decoding worker, shared requests and the missing record.
 #include "engine/TextureCache.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "ResourceFiles.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -27,17 +26,10 @@ void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) { installed
 std::shared_ptr<ImageDecoder> TextureCache::getDecoder() { return installedDecoder(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string key = resources::fullPath(path);
-    if (key.empty()) {
-        recordMissing(path);
-        return nullptr;
-    }
+    const std::string key = FileUtils::getInstance()->fullPath(path);
+    if (key.empty()) return nullptr;
     if (Texture2D* t = getTextureForKey(key)) return t;
-    std::string bytes;
-    if (!resources::readFile(key, bytes)) {
-        recordMissing(path);
-        return nullptr;
-    }
+    const std::string bytes = FileUtils::getInstance()->getStringFromFile(key);
     const std::shared_ptr<ImageDecoder> decoder = getDecoder();
     Image image;
     if (!decoder || !decoder->decode(bytes, image) || image.empty()) {
@@ -48,10 +40,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, Completion done) {
-    const std::string key = resources::fullPath(path);
+    const std::string key = FileUtils::getInstance()->fullPath(path);
     Director* director = Director::getInstance();
     if (key.empty()) {
-        recordMissing(path);
         director->runOnMainThread([done = std::move(done)] {
             if (done) done(nullptr);
         });
@@ -66,7 +57,6 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     auto [request, fresh] = inFlight_.try_emplace(key);
     request->second.completions.push_back(std::move(done));
     if (!fresh) return;
-    request->second.name = path;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(Job{key, getDecoder(), generation_});
@@ -84,15 +74,13 @@ void TextureCache::workerLoop() {
         busy_ = true;
         lock.unlock();
 
+        // A file gone since it was found is recorded as missing by the read.
         auto image = std::make_shared<Image>();
-        Outcome outcome = Outcome::Ok;
-        std::string bytes;
-        if (!resources::readFile(job.path, bytes))
-            outcome = Outcome::Missing;
-        else if (!job.decoder || !job.decoder->decode(bytes, *image) || image->empty())
-            outcome = Outcome::Broken;
-        Director::getInstance()->runOnMainThread([this, key = job.path, outcome, image, gen = job.generation] {
-            finish(key, outcome, std::move(*image), gen);
+        const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
+        const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
+        if (!decoded && !bytes.empty()) std::fprintf(stderr, "texture cache: cannot decode %s\n", job.path.c_str());
+        Director::getInstance()->runOnMainThread([this, key = job.path, decoded, image, gen = job.generation] {
+            finish(key, decoded, std::move(*image), gen);
         });
 
         lock.lock();
@@ -101,7 +89,7 @@ void TextureCache::workerLoop() {
     }
 }
 
-void TextureCache::finish(const std::string& key, Outcome outcome, Image image, unsigned generation) {
+void TextureCache::finish(const std::string& key, bool decoded, Image image, unsigned generation) {
     if (generation != generation_) return;
     auto it = inFlight_.find(key);
     if (it == inFlight_.end()) return;
@@ -109,14 +97,10 @@ void TextureCache::finish(const std::string& key, Outcome outcome, Image image, 
     inFlight_.erase(it);
 
     Texture2D* texture = nullptr;
-    if (outcome == Outcome::Ok) {
+    if (decoded) {
         // A synchronous load may have put the same file in meanwhile; keep that one.
         texture = getTextureForKey(key);
         if (!texture) texture = insert(key, std::move(image));
-    } else if (outcome == Outcome::Missing) {
-        recordMissing(request.name);
-    } else {
-        std::fprintf(stderr, "texture cache: cannot decode %s\n", key.c_str());
     }
     // Held through the calls: a completion may remove it from the cache.
     RefPtr<Texture2D> keep(texture);
@@ -130,22 +114,23 @@ Texture2D* TextureCache::insert(const std::string& key, Image image) {
     return t;
 }
 
+// Keys are full paths; asking by resource name does not count it as missing.
+std::string TextureCache::keyOf(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!path.empty() && path.front() == '/') return path;
+    return files->isFileExist(path) ? files->fullPath(path) : std::string();
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
-    const std::string key = resources::fullPath(path);
-    auto it = textures_.find(key);
+    auto it = textures_.find(keyOf(path));
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) {
-    const std::string key = resources::fullPath(path);
-    textures_.erase(key);
-}
+void TextureCache::removeTextureForKey(const std::string& path) { textures_.erase(keyOf(path)); }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
-void TextureCache::recordMissing(const std::string& name) {
-    if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
-}
+std::vector<std::string> TextureCache::missingResources() const { return FileUtils::getInstance()->missingResources(); }
 
 void TextureCache::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -157,7 +142,6 @@ void TextureCache::reset() {
     ++generation_;
     textures_.clear();
     inFlight_.clear();
-    missing_.clear();
 }
 
 }  // namespace engine

@@ -24,11 +24,12 @@ public:
 
     static TextureCache* getInstance();
 
-    // The texture of `path` (a resource name, or an absolute path), read and decoded now when it is
-    // not cached yet. Null when the file is missing (recorded), broken, or the name holds "..".
+    // The texture of `path` (a resource name along the files' search path, or an absolute path),
+    // read and decoded now when it is not cached yet. Null when the file is missing (recorded),
+    // broken, or the name has a ".." part (refused, recorded).
     // Main thread.
     Texture2D* addImage(const std::string& path);
-    // Loads `path` on the worker thread. `done` is called exactly once, on the main thread at the
+    // Loads `path` (found along the files' search path) on the worker thread. `done` is called exactly once, on the main thread at the
     // start of a later frame, with the texture or null (missing, broken or refused name). Requests
     // for a file already in flight share its decode and each get their own call. Main thread.
     void addImageAsync(const std::string& path, Completion done);
@@ -38,10 +39,9 @@ public:
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
 
-    // Every resource asked for that was not there, each once, in the order first asked for.
-    const std::vector<std::string>& missingResources() const { return missing_; }
-    // Adds `name` to that record (for other loaders: fonts, sheets of labels). Main thread.
-    void recordMissing(const std::string& name);
+    // Every resource asked for that was not there, each once: the files' record (FileUtils), which
+    // images join too.
+    std::vector<std::string> missingResources() const;
 
     // The decoder every image goes through; null until a backend installs one. Main thread.
     static void setDecoder(std::shared_ptr<ImageDecoder> decoder);
@@ -50,8 +50,8 @@ public:
     // Blocks until every decode asked for so far has been handed to the main thread; the
     // completions then run in the next frame. For tests and shutdown.
     void waitUntilIdle();
-    // Waits for the worker, then forgets textures, requests in flight and the missing record:
-    // a clean start for a test (pair it with Director::reset).
+    // Waits for the worker, then forgets textures and requests in flight: a clean start for a test
+    // (pair it with Director::reset and FileUtils::reset).
     void reset();
 
 private:
@@ -62,20 +62,18 @@ private:
         std::shared_ptr<ImageDecoder> decoder;
         unsigned generation;
     };
-    enum class Outcome { Ok, Missing, Broken };
 
     struct Request {
-        std::string name;  // as first asked for, for the missing record
         std::vector<Completion> completions;
     };
 
+    static std::string keyOf(const std::string& path);
     void workerLoop();
-    void finish(const std::string& key, Outcome outcome, Image image, unsigned generation);
+    void finish(const std::string& key, bool decoded, Image image, unsigned generation);
     Texture2D* insert(const std::string& key, Image image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::map<std::string, Request> inFlight_;
-    std::vector<std::string> missing_;
     unsigned generation_ = 0;  // results of decodes asked for before a reset are dropped
 
     // The worker lives as long as the program; the cache is never destroyed, so textures are not
