@@ -1,0 +1,46 @@
+// Test fixture for the engine group: a clean Director with a running scene, and frame helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace enginetest {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        scene_ = engine::Scene::create();
+        director()->runWithScene(scene_);
+    }
+    void TearDown() override { engine::Director::getInstance()->reset(); }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    engine::Scene* scene() const { return scene_; }
+
+    // A node on the running scene, so its actions and schedules run.
+    engine::Node* addNode(engine::Node* parent = nullptr) {
+        engine::Node* n = engine::Node::create();
+        (parent ? parent : static_cast<engine::Node*>(scene_))->addChild(n);
+        return n;
+    }
+
+    // Runs frames until `done` holds, returning the frame (1-based) on which it first did; 0 if it
+    // never did within `limit` frames.
+    template <class F>
+    static int framesUntil(F done, int limit = 600) {
+        for (int f = 1; f <= limit; ++f) {
+            director()->stepFrame();
+            if (done()) return f;
+        }
+        return 0;
+    }
+
+private:
+    engine::Scene* scene_ = nullptr;
+};
+
+}  // namespace enginetest
