@@ -78,7 +78,8 @@ public:
     static void clearCache();
 
 protected:
-    Label() = default;
+    // Anchored at the centre, so a position places its middle.
+    Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 private:
     void applyConfig(const TTFConfig& config);

@@ -36,7 +36,8 @@ public:
     void draw(DrawContext& ctx) override;
 
 protected:
-    ProgressTimer() = default;
+    // Anchored at the centre, so a position places its middle.
+    ProgressTimer() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 private:
     void drawRadial(DrawContext& ctx);

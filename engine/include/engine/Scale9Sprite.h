@@ -39,7 +39,8 @@ public:
     void draw(DrawContext& ctx) override;
 
 protected:
-    Scale9Sprite() = default;
+    // Anchored at the centre, so a position places its middle.
+    Scale9Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 private:
     void init(Texture2D* texture, const Rect& rect, const Rect& capInsets);

@@ -41,7 +41,8 @@ public:
     void draw(DrawContext& ctx) override;
 
 protected:
-    Sprite() = default;
+    // Anchored at the centre, so a position places its middle.
+    Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 private:
     RefPtr<Texture2D> texture_;
