@@ -4,10 +4,10 @@
 #include "TitleScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "hGame.h"
 
 using namespace engine;
 
@@ -62,9 +62,8 @@ void IntroScene::onEnter() {
 
 void IntroScene::loadSound() {
     AudioBackend& audio = AudioEngine::getInstance()->backend();
-    FileUtils* files = FileUtils::getInstance();
-    for (const char* music : kMusic) audio.preloadMusic(files->fullPath(music));
-    for (const char* effect : kEffects) audio.preloadEffect(files->fullPath(effect));
+    for (const char* music : kMusic) audio.preloadMusic(hGame::SoundPath(music));
+    for (const char* effect : kEffects) audio.preloadEffect(hGame::SoundPath(effect));
     audio.setMusicVolume(0.8f);
     audio.setEffectsVolume(1.0f);
 }

@@ -36,8 +36,6 @@ constexpr LayoutKey kLayout[] = {
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
-std::string resource(const char* file) { return engine::FileUtils::getInstance()->fullPath(file); }
-
 engine::AudioBackend& audio() { return engine::AudioEngine::getInstance()->backend(); }
 
 }  // namespace
@@ -78,6 +76,11 @@ void hGame::StoreText(const char* key, const std::string& value) {
     store().flush();
 }
 
+std::string hGame::SoundPath(const char* file) {
+    std::string path = engine::FileUtils::getInstance()->fullPath(file);
+    return path.empty() ? std::string(file) : path;  // a missing file stays named, and plays silence
+}
+
 void hGame::stopBgm() { audio().stopMusic(); }
 
 void hGame::playBgm(const char* file) {
@@ -85,7 +88,7 @@ void hGame::playBgm(const char* file) {
         stopBgm();
         return;
     }
-    audio().playMusic(resource(file), true);
+    audio().playMusic(SoundPath(file), true);
 }
 
 void hGame::playBgmNoLoop(const char* file) {
@@ -93,12 +96,12 @@ void hGame::playBgmNoLoop(const char* file) {
         stopBgm();
         return;
     }
-    audio().playMusic(resource(file), false);
+    audio().playMusic(SoundPath(file), false);
 }
 
 void hGame::playSound(const char* file) {
     if (sfxOff != 0) return;
-    audio().playEffect(resource(file), 1.0f, 0.0f, 1.0f);
+    audio().playEffect(SoundPath(file), 1.0f, 0.0f, 1.0f);
 }
 
 std::string hGame::LocalString(const char* base) const {

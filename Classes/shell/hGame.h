@@ -67,6 +67,8 @@ public:
     static void StoreInt(const char* key, int value);
     static void StoreText(const char* key, const std::string& value);
 
+    // Where the audio backend finds sound `file`.
+    static std::string SoundPath(const char* file);
     // Music and effects under the player's switches, read at each call.
     void stopBgm();
     void playBgm(const char* file);
