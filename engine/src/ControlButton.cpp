@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
+#include "engine/ActionScale.h"
 #include "engine/ControlHit.h"
 #include "engine/Director.h"
 
@@ -19,28 +20,6 @@ constexpr ControlEvent kEventsInOrder[] = {
 // Backgrounds lie under the title.
 constexpr int kBackgroundZ = -1;
 constexpr int kTitleZ = 1;
-
-// Scales the target from its scale at start to the given one.
-class ZoomTo : public ActionInterval {
-public:
-    static ZoomTo* create(float seconds, float sx, float sy) {
-        auto* a = new ZoomTo(seconds, sx, sy);
-        a->autorelease();
-        return a;
-    }
-    void startWithTarget(Node* target) override {
-        ActionInterval::startWithTarget(target);
-        fromX_ = target->getScaleX();
-        fromY_ = target->getScaleY();
-    }
-    void update(float t) override {
-        if (target_) target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
-    }
-
-private:
-    ZoomTo(float seconds, float sx, float sy) : ActionInterval(seconds), toX_(sx), toY_(sy) {}
-    float fromX_ = 1, fromY_ = 1, toX_, toY_;
-};
 
 }  // namespace
 
@@ -198,12 +177,12 @@ void ControlButton::zoom(bool in) {
             zoomActive_ = true;
         }
         stopActionByTag(kZoomActionTag);
-        Action* grow = ZoomTo::create(kZoomSeconds, baseScaleX_ * kZoomFactor, baseScaleY_ * kZoomFactor);
+        Action* grow = ScaleTo::create(kZoomSeconds, baseScaleX_ * kZoomFactor, baseScaleY_ * kZoomFactor);
         grow->setTag(kZoomActionTag);
         runAction(grow);
     } else if (zoomActive_) {
         stopActionByTag(kZoomActionTag);
-        Action* shrink = Sequence::create(ZoomTo::create(kZoomSeconds, baseScaleX_, baseScaleY_),
+        Action* shrink = Sequence::create(ScaleTo::create(kZoomSeconds, baseScaleX_, baseScaleY_),
                                           CallFunc::create([this] { zoomActive_ = false; }));
         shrink->setTag(kZoomActionTag);
         runAction(shrink);
