@@ -12,19 +12,10 @@ namespace {
 
 class ActionTiming : public EngineTest {
 protected:
-    // Frames run since the test began.
-    int frame() const { return int(director()->getTotalFrames() - startFrame_); }
-    void SetUp() override {
-        EngineTest::SetUp();
-        startFrame_ = director()->getTotalFrames();
-    }
     // A callback step that notes the frame it ran on.
-    CallFunc* note(std::vector<int>& frames) {
-        return CallFunc::create([this, &frames] { frames.push_back(frame()); });
+    static CallFunc* note(std::vector<int>& frames) {
+        return CallFunc::create([&frames] { frames.push_back(frame()); });
     }
-
-private:
-    uint64_t startFrame_ = 0;
 };
 
 struct MoveCase {

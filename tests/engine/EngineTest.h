@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -10,15 +12,20 @@
 namespace enginetest {
 
 class EngineTest : public ::testing::Test {
+public:
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    // Frames run since the test began: the number of the frame running now, inside a callback.
+    static int frame() { return int(director()->getTotalFrames() - startFrame_); }
+
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         scene_ = engine::Scene::create();
         director()->runWithScene(scene_);
+        startFrame_ = director()->getTotalFrames();
     }
     void TearDown() override { engine::Director::getInstance()->reset(); }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
     engine::Scene* scene() const { return scene_; }
 
     // A node on the running scene, so its actions and schedules run.
@@ -41,6 +48,7 @@ protected:
 
 private:
     engine::Scene* scene_ = nullptr;
+    static inline uint64_t startFrame_ = 0;
 };
 
 }  // namespace enginetest
