@@ -1,0 +1,113 @@
+// GalleryScene: each box shown over a plain background, and every button kind side by side.
+#include "GalleryScene.h"
+
+#include <functional>
+#include <map>
+
+#include "LocalizedString.h"
+#include "engine/Director.h"
+#include "engine/EditBox.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "hGame.h"
+#include "hMsgbox.h"
+#include "hUtil.h"
+
+using namespace engine;
+
+namespace {
+
+hMsgbox* nicknameBox() {
+    hMsgbox* box = hMsgbox::createNickInput(LocalizedString::Create("REGNICK"));
+    auto* input = box->panel()->getChildByTag<EditBox>(hMsgbox::kInput);
+    auto* shown = box->panel()->getChildByTag<Label>(hMsgbox::kNickText);
+    input->setText("Kelo");
+    shown->setString("Kelo");
+    return box;
+}
+
+const std::map<std::string, std::function<hMsgbox*()>>& boxes() {
+    static const std::map<std::string, std::function<hMsgbox*()>> pages = {
+        {"ok", [] { return hMsgbox::createOK(LocalizedString::Create("NICKSUCCESS")); }},
+        {"cancel", [] { return hMsgbox::createCancel(LocalizedString::Create("APPEXIT")); }},
+        {"loading", [] { return hMsgbox::createLoading(LocalizedString::Create("PLEASEWAIT")); }},
+        {"done", [] { return hMsgbox::createLoading(LocalizedString::Create("PLEASEWAIT")); }},
+        {"toast", [] { return hMsgbox::createToast(LocalizedString::Create("ITEMTIME")); }},
+        {"nickname", nicknameBox},
+        {"levelup", [] { return hMsgbox::createLvup(10); }},
+        {"menu", [] { return hMsgbox::createMenu(); }},
+    };
+    return pages;
+}
+
+// One button of each recipe, with the sheet rectangles the screens use for them.
+void addButtons(Node* parent) {
+    struct Sample {
+        const char* caption;
+        std::function<ControlButton*()> make;
+    };
+    const Sample samples[] = {
+        {"default", [] { return hUtil::CreateDefaultButton(Rect(0, 1560, 216, 76)); }},
+        {"item", [] { return hUtil::CreateItemButton(Rect(362, 1542, 216, 76)); }},
+        {"d-pad", [] { return hUtil::CreateDPadButton(Rect(0, 1560, 216, 76)); }},
+        {"pad", [] { return hUtil::CreatePadButton(Rect(0, 1560, 216, 76), Rect(362, 1542, 216, 76)); }},
+        {"main", [] { return hUtil::CreateMainButton(Rect(1288, 1271, 297, 87), "btn_text_custom"); }},
+        {"main, disabled",
+         [] {
+             ControlButton* b = hUtil::CreateMainButton(Rect(1325, 1065, 309, 101), "btn_text_opexit");
+             b->setEnabled(false);
+             return b;
+         }},
+        {"main 2", [] { return hUtil::CreateMainButton2(Rect(0, 1638, 200, 85), "btn_text_upgrade"); }},
+        {"card 1", [] { return hUtil::CreateCardButton(1); }},
+        {"card 7", [] { return hUtil::CreateCardButton(7); }},
+        {"card 12, locked",
+         [] {
+             ControlButton* b = hUtil::CreateCardButton(12);
+             b->setEnabled(false);
+             return b;
+         }},
+    };
+    int i = 0;
+    for (const Sample& s : samples) {
+        const float x = 160 + float(i % 5) * 240, y = i < 5 ? 560 : 220;
+        ControlButton* b = s.make();
+        b->setPosition(x, y);
+        parent->addChild(b);
+        Label* caption = hUtil::CreateLabelKor(s.caption, 22, 1);
+        caption->setPosition(x, y - 140);
+        parent->addChild(caption);
+        ++i;
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& GalleryScene::Pages() {
+    static const std::vector<std::string> pages = {"ok",       "cancel",  "loading", "done",   "toast",
+                                                   "nickname", "levelup", "menu",    "buttons"};
+    return pages;
+}
+
+Scene* GalleryScene::createScene(const std::string& page) {
+    if (page != "buttons" && !boxes().count(page)) return nullptr;
+    auto* layer = new GalleryScene();
+    layer->autorelease();
+    layer->init(page);
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool GalleryScene::init(const std::string& page) {
+    addChild(LayerColor::create(Color4B{70, 110, 150, 255}), -1);
+    if (page == "buttons") {
+        addButtons(this);
+        return true;
+    }
+    hMsgbox* box = boxes().at(page)();
+    addChild(box, hMsgbox::kTagMessage, hMsgbox::kTagMessage);
+    if (page == "done") box->Complete(LocalizedString::Create("NICKSUCCESS"));
+    else box->Show();
+    return true;
+}
