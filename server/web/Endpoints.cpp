@@ -20,7 +20,8 @@ const std::string* single(const Query& query, const char* key) {
 // A non-negative decimal written the way the game writes numbers: no sign, no leading zeros, so
 // the text that was signed is exactly the number's own decimal form.
 std::optional<std::int64_t> decimal(const std::string* text) {
-    if (!text || text->empty() || text->size() > 10 || ((*text)[0] == '0' && text->size() > 1)) {
+    if (!text || text->empty() || text->size() > 10 || ((*text)[0] == '0' && text->size() > 1) ||
+        text->find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     std::int64_t value = 0;

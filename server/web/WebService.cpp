@@ -3,6 +3,8 @@
 
 #include <httplib.h>
 
+#include <thread>
+
 namespace web {
 namespace {
 
@@ -45,8 +47,28 @@ int WebService::bindLoopback(int port) {
     return server_->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool WebService::run() { return server_->listen_after_bind(); }
+bool WebService::run() {
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        if (stopRequested_) return true;
+        runStarted_ = true;
+    }
+    bool ok = server_->listen_after_bind();
+    runEnded_ = true;
+    return ok;
+}
 
-void WebService::stop() { server_->stop(); }
+void WebService::stop() {
+    bool started;
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        stopRequested_ = true;
+        started = runStarted_;
+    }
+    if (!started) return;
+    // The server ignores a stop until its loop is up, so wait for that moment (or for its end).
+    while (!server_->is_running() && !runEnded_) std::this_thread::yield();
+    server_->stop();
+}
 
 }  // namespace web

@@ -3,8 +3,10 @@
 
 #include "Endpoints.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace httplib {
@@ -26,14 +28,19 @@ public:
     // Binds 127.0.0.1:`port` (0: any free port). Returns the port, or -1 when it cannot bind.
     int bindLoopback(int port);
     // Serves until stop(); requests already being answered are finished first. False on failure.
+    // Returns at once when stop() came first.
     bool run();
-    // Makes run() return; callable from any thread, also before run() has started serving.
+    // Makes run() return; callable from any thread, before, during or after run().
     void stop();
 
 private:
     Endpoints& endpoints_;
     Log log_;
     std::unique_ptr<httplib::Server> server_;
+    std::mutex runMutex_;
+    bool stopRequested_ = false;
+    bool runStarted_ = false;
+    std::atomic<bool> runEnded_{false};
 };
 
 }  // namespace web

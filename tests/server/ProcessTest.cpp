@@ -1,0 +1,179 @@
+// kelo-web as the play script runs it: a fresh settings file, serving, stopping on a signal, data kept.
+#include "WebServiceHarness.h"
+
+#include "engine/ConfigFile.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace webtest {
+namespace {
+
+// Runs kelo-web with `args`; its stdout and stderr come back through pipes.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args, const std::string& configDir) {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            close(out[0]);
+            close(err[0]);
+            setenv("KELO_CONFIG_DIR", configDir.c_str(), 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(KELO_WEB_PROGRAM));
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(KELO_WEB_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+        if (err_ >= 0) close(err_);
+    }
+
+    // Reads stdout until a line starting with `prefix` arrives or 20 s pass; returns the line.
+    std::string waitForLine(const std::string& prefix) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto nl = stdout_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = stdout_.substr(0, nl);
+                stdout_.erase(0, nl + 1);
+                if (line.rfind(prefix, 0) == 0) return line;
+                continue;
+            }
+            if (!readSome(out_, stdout_, 1000)) return {};
+        }
+        return {};
+    }
+
+    // Waits up to 20 s for the exit; returns the exit status, or -1 when it did not end normally.
+    int waitForExit() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exited_ = true;
+                while (readSome(err_, stderr_, 100)) {}
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            readSome(err_, stderr_, 100);
+        }
+        return -1;
+    }
+
+    pid_t pid() const { return pid_; }
+    const std::string& errors() const { return stderr_; }
+
+private:
+    static bool readSome(int fd, std::string& into, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        into.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    bool exited_ = false;
+    std::string stdout_, stderr_;
+};
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelo-web-process-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Starts kelo-web on a free port with the test's folder; returns the port or 0.
+    int start(std::unique_ptr<Child>& child) {
+        child = std::make_unique<Child>(std::vector<std::string>{"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+        std::string line = child->waitForLine("kelo-web: listening on http://127.0.0.1:");
+        if (line.empty()) return 0;
+        return std::atoi(line.substr(line.rfind(':') + 1).c_str());
+    }
+
+    // A registration signed with the texts of the settings file the program wrote.
+    Reply registerWithConfig(int port, const std::string& nick) {
+        engine::ConfigFile config = engine::ConfigFile::load(dir_ + "/kelo.conf");
+        std::string sig = md5(config.get("sig.newuser.prefix") + nick + config.get("sig.newuser.suffix"));
+        return GameClient(port).get("/app/kelo/newuser.php?nick=" + nick + "&key=" + sig);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ProcessTest, WritesAFreshSettingsFileOnceAndKeepsItAfterwards) {
+    Child first({"--write-default-config"}, dir_);
+    EXPECT_EQ(first.waitForExit(), 0) << first.errors();
+    std::string path = dir_ + "/kelo.conf";
+    engine::ConfigFile written = engine::ConfigFile::load(path);
+    ASSERT_TRUE(written.fileFound());
+    std::string prefix = written.get("sig.useregg.prefix");
+    EXPECT_FALSE(prefix.empty());
+
+    Child second({"--write-default-config"}, dir_);
+    EXPECT_EQ(second.waitForExit(), 0) << second.errors();
+    EXPECT_EQ(engine::ConfigFile::load(path).get("sig.useregg.prefix"), prefix) << "an existing file is kept";
+}
+
+TEST_F(ProcessTest, RefusesToStartWithoutTheSignatureTexts) {
+    std::ofstream(dir_ + "/kelo.conf") << "web.port = 0\ngame.host = 127.0.0.1\n";
+    Child child({"--db", dir_ + "/web.sqlite3"}, dir_);
+    EXPECT_EQ(child.waitForExit(), 1);
+    EXPECT_NE(child.errors().find("missing setting sig.newuser.prefix"), std::string::npos) << child.errors();
+}
+
+TEST_F(ProcessTest, ServesUntilSigtermThenKeepsTheAccountsForTheNextStart) {
+    ASSERT_EQ(Child({"--write-default-config"}, dir_).waitForExit(), 0);
+    std::unique_ptr<Child> child;
+    int port = start(child);
+    ASSERT_GT(port, 0) << child->errors();
+    Reply made = registerWithConfig(port, "keeper");
+    ASSERT_EQ(made.code, 5);
+    EXPECT_EQ(made.at(kPortA), engine::ConfigFile::load(dir_ + "/kelo.conf").get("game.port_a"))
+        << "the game servers come from the settings file";
+
+    ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
+    EXPECT_EQ(child->waitForExit(), 0) << child->errors();
+    EXPECT_NE(child->errors().find("stopped"), std::string::npos) << child->errors();
+    EXPECT_EQ(child->errors().find(made.at(kKey)), std::string::npos) << "the key is never logged";
+
+    int again = start(child);
+    ASSERT_GT(again, 0) << child->errors();
+    Reply info = GameClient(again).userInfo({made.at(kIndex), made.at(kKey)});
+    EXPECT_EQ(info.code, 5);
+    EXPECT_EQ(info.at(kNickname), "keeper");
+    EXPECT_EQ(registerWithConfig(again, "keeper").code, 4);
+
+    ASSERT_EQ(kill(child->pid(), SIGINT), 0);
+    EXPECT_EQ(child->waitForExit(), 0) << child->errors();
+}
+
+}  // namespace
+}  // namespace webtest
