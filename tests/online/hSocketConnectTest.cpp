@@ -2,6 +2,7 @@
 // connection leaves the earlier one behind.
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <thread>
 
 #include "SocketTestSupport.h"
@@ -39,6 +40,8 @@ struct FailedConnect {
     bool refusedPort;  // connect to a port held without a listener, else to `port`
     unsigned port;
 };
+
+void PrintTo(const FailedConnect& c, std::ostream* os) { *os << c.label; }
 
 class SocketConnectFailure : public SocketTest, public ::testing::WithParamInterface<FailedConnect> {};
 

@@ -1,6 +1,8 @@
 // Split: fields cut at a separator byte, empty ones kept, at most thirty.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct SplitCase {
     int separator;
     std::vector<std::string> leading;  // the fields expected first; every later one is empty
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.label; }
 
 class SocketSplit : public ::testing::TestWithParam<SplitCase> {};
 
