@@ -1,0 +1,31 @@
+// Host calls on the desktop: there is no screen recorder, advertiser or store, so each call is logged.
+#include "engine_sdl/DesktopHostBridge.h"
+
+#include <array>
+#include <iostream>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr std::array<std::string_view, 6> kHostMethods = {"RecStart",    "RecStop",   "ShowAdPopup",
+                                                          "HideAdPopup", "UpdateApp", "LoadFullAD"};
+
+}  // namespace
+
+DesktopHostBridge::DesktopHostBridge(std::ostream& log) : log_(log) {}
+
+DesktopHostBridge::DesktopHostBridge() : log_(std::cout) {}
+
+void DesktopHostBridge::callStaticVoidMethod(const std::string& className, const std::string& method) {
+    bool known = false;
+    for (std::string_view m : kHostMethods) known = known || m == method;
+    if (!known) return;
+    log_ << "host call: " << method << "\n";
+    if (method == "UpdateApp")
+        log_ << "A newer version of Kelo Kelo is needed: update your copy of the game's source "
+                "(git pull) and start it again with scripts/play.\n";
+    log_.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// SDL2_mixer behind the engine's audio: cached music and effect files, volumes, and the silent fallback.
+#include "engine_sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+int mixerVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "audio: no audio device (%s); playing silently\n", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "audio: cannot open the audio device (%s); playing silently\n", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(32);
+    open_ = true;
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    if (!open_) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& m : music_)
+        if (m.second) Mix_FreeMusic(m.second);
+    for (auto& e : effects_)
+        if (e.second) Mix_FreeChunk(e.second);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlAudioBackend::music(const std::string& path) {
+    if (!open_) return nullptr;
+    auto it = music_.find(path);
+    if (it != music_.end()) return it->second;
+    // A file that cannot be read is remembered as such and not retried at every play.
+    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    music_[path] = m;
+    return m;
+}
+
+Mix_Chunk* SdlAudioBackend::effect(const std::string& path) {
+    if (!open_) return nullptr;
+    auto it = effects_.find(path);
+    if (it != effects_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    effects_[path] = c;
+    return c;
+}
+
+void SdlAudioBackend::preloadMusic(const std::string& path) { music(path); }
+
+void SdlAudioBackend::preloadEffect(const std::string& path) { effect(path); }
+
+void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
+    Mix_Music* m = music(path);
+    if (!m) return;
+    Mix_HaltMusic();
+    Mix_PlayMusic(m, loop ? -1 : 1);
+}
+
+void SdlAudioBackend::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+bool SdlAudioBackend::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+unsigned SdlAudioBackend::playEffect(const std::string& path, float pitch, float pan, float gain) {
+    Mix_Chunk* c = effect(path);
+    if (!c) return 0;
+    const int channel = Mix_PlayChannel(-1, c, 0);
+    if (channel < 0) return 0;
+    Mix_Volume(channel, mixerVolume(effectsVolume_ * std::max(0.0f, gain)));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    Mix_SetPanning(channel, uint8_t(std::lround(255 * std::min(1.0f, 1 - p))),
+                   uint8_t(std::lround(255 * std::min(1.0f, 1 + p))));
+    const unsigned id = nextEffectId_++;
+    if (nextEffectId_ == 0) nextEffectId_ = 1;  // 0 means "not played"
+    return id;
+}
+
+void SdlAudioBackend::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudioBackend::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+void SdlAudioBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Bringing SDL up and down, and handing its pieces to the engine's singletons.
+#include "engine_sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/HostBridge.h"
+#include "engine_sdl/DesktopHostBridge.h"
+#include "engine_sdl/SdlAudioBackend.h"
+
+namespace engine {
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string& error) {
+    if (options.headless) {
+        // Headless means the dummy drivers whatever the environment asks for.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->headless_ = options.headless;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // Controllers are a bonus: without them the keyboard and mouse still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) b->subsystems_ |= SDL_INIT_GAMECONTROLLER;
+
+    if (options.headless) {
+        b->view_ = SdlView::headless(options.frameSize);
+        b->view_->setViewName(options.title);
+        b->renderer_ = SdlRenderer::offscreen(*b->view_, error);
+    } else {
+        b->view_ = SdlView::openWindow(options.title, options.frameSize, error);
+        if (b->view_) b->renderer_ = SdlRenderer::forWindow(b->view_->window(), *b->view_, error);
+    }
+    if (!b->view_ || !b->renderer_) return nullptr;
+
+    b->decoder_ = std::make_unique<SdlImageDecoder>();
+    b->fonts_ = std::make_unique<SdlFontRasterizer>();
+    b->input_ = std::make_unique<SdlInput>(*b->view_);
+    Director::getInstance()->setView(b->view_.get());
+    Director::getInstance()->setRenderer(b->renderer_.get());
+    AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
+    HostBridge::install(std::make_unique<DesktopHostBridge>());
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    Director* director = Director::getInstance();
+    if (renderer_ && director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
+    if (view_ && director->getOpenGLView() == view_.get()) director->setView(nullptr);
+    input_.reset();
+    fonts_.reset();
+    renderer_.reset();
+    view_.reset();
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+void SdlBackend::pollEvents(const std::function<void(SdlInput::Signal)>& onSignal) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const SdlInput::Signal s = input_->handle(e);
+        if (s != SdlInput::Signal::None && onSignal) onSignal(s);
+    }
+}
+
+void SdlBackend::waitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+}  // namespace engine

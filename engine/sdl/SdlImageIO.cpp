@@ -1,0 +1,53 @@
+// SDL2_image decoding from memory into RGBA rows, and PNG writing of pictures.
+#include "engine_sdl/SdlImageIO.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine {
+
+SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
+bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
+    out = Image{};
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    if (rgba->w > 0 && rgba->h > 0 && SDL_LockSurface(rgba) == 0) {
+        out.width = rgba->w;
+        out.height = rgba->h;
+        out.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+        const size_t row = size_t(rgba->w) * 4;
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(out.rgba.data() + row * size_t(y), static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * size_t(y), row);
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return !out.empty();
+}
+
+bool savePng(const Image& image, const std::string& path, std::string& error) {
+    if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
+        error = "no picture to write";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = std::string("cannot write ") + path + ": " + SDL_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine

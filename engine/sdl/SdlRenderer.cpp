@@ -1,0 +1,239 @@
+// Draw lists onto SDL: design units to frame pixels, lazily uploaded textures, blending and clip boxes.
+#include "engine_sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/DrawList.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+// What a Texture2D keeps as its backend handle: the uploaded copy and the target that made it.
+struct SdlRenderer::Uploaded {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<int> generation;
+};
+
+namespace {
+
+// Design units to output pixels: x' = left + x * sx, y' = top0 - y * sy (pixels grow downwards).
+struct Mapping {
+    float left = 0, sx = 1, top0 = 0, sy = 1;
+    float x(float designX) const { return left + designX * sx; }
+    float y(float designY) const { return top0 - designY * sy; }
+};
+
+Mapping mappingFor(const View& view, int outW, int outH) {
+    const Viewport vp = view.viewport();
+    const Size frame = view.getFrameSize();
+    // Window events and the view speak in points; a high-DPI output has more pixels than points.
+    const float dx = frame.width > 0 ? float(outW) / frame.width : 1;
+    const float dy = frame.height > 0 ? float(outH) / frame.height : 1;
+    return Mapping{vp.offsetX * dx, vp.scaleX * dx, float(outH) - vp.offsetY * dy, vp.scaleY * dy};
+}
+
+// The pixels a design box covers, rounded to whole pixels.
+SDL_Rect pixelBox(const Mapping& m, const Rect& box) {
+    const int x0 = int(std::lround(m.x(box.getMinX()))), x1 = int(std::lround(m.x(box.getMaxX())));
+    const int y0 = int(std::lround(m.y(box.getMaxY()))), y1 = int(std::lround(m.y(box.getMinY())));
+    return SDL_Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
+// SDL's software renderer draws an exactly axis-aligned textured rectangle as a copy, and that copy
+// gets quarter turns wrong (it shows them mirrored). A sliver of a pixel off keeps such triangles on
+// its triangle path, which maps the texture right.
+void keepQuarterTurnsOffTheCopyPath(std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        SDL_Vertex& a = v[size_t(indices[i])];
+        const SDL_Vertex& b = v[size_t(indices[i + 1])];
+        const SDL_Vertex& c = v[size_t(indices[i + 2])];
+        const float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+        const float e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
+        const float du1 = b.tex_coord.x - a.tex_coord.x, du2 = c.tex_coord.x - a.tex_coord.x;
+        // The texture's u runs down the screen rather than across it: a quarter turn.
+        const float dudx = du1 * e2y - du2 * e1y, dudy = du2 * e1x - du1 * e2x;
+        if (std::fabs(dudy) > std::fabs(dudx)) a.position.x += 1.0f / 64;
+    }
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const View& view, std::string& error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view, window));
+    r->renderer_ = SDL_CreateRenderer(window, -1, 0);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    r->generation_ = std::make_shared<int>(0);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(const View& view, std::string& error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view, nullptr));
+    r->software_ = true;
+    if (!r->makeOffscreenTarget(error)) return nullptr;
+    return r;
+}
+
+bool SdlRenderer::makeOffscreenTarget(std::string& error) {
+    const Size frame = view_.getFrameSize();
+    const int w = std::max(1, int(std::lround(frame.width))), h = std::max(1, int(std::lround(frame.height)));
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error = std::string("cannot make an off-screen picture: ") + SDL_GetError();
+        dropTarget();
+        return false;
+    }
+    generation_ = std::make_shared<int>(0);
+    return true;
+}
+
+void SdlRenderer::dropTarget() {
+    // Textures of this renderer die with it; their handles see the token gone and upload again.
+    generation_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+}
+
+SdlRenderer::~SdlRenderer() {
+    dropTarget();
+}
+
+int SdlRenderer::outputWidth() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::outputHeight() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D& texture) {
+    auto* up = static_cast<Uploaded*>(texture.backendHandle());
+    if (up && !up->generation.expired() && up->generation.lock() == generation_) return up->texture;
+    const Image& img = texture.image();
+    if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
+                                       img.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto* handle = new Uploaded{t, generation_};
+    texture.setBackendHandle(handle, [](void* h) {
+        auto* u = static_cast<Uploaded*>(h);
+        if (!u->generation.expired()) SDL_DestroyTexture(u->texture);
+        delete u;
+    });
+    return t;
+}
+
+void SdlRenderer::render(const DrawList& list) {
+    if (surface_) {
+        const Size frame = view_.getFrameSize();
+        if (int(std::lround(frame.width)) != surface_->w || int(std::lround(frame.height)) != surface_->h) {
+            std::string error;
+            dropTarget();
+            if (!makeOffscreenTarget(error)) std::fprintf(stderr, "%s\n", error.c_str());
+        }
+    }
+    if (!renderer_) return;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Mapping m = mappingFor(view_, outW, outH);
+    const Size design = view_.getDesignResolutionSize();
+    SDL_Rect designBox = pixelBox(m, Rect(0, 0, design.width, design.height));
+    const SDL_Rect outputBox{0, 0, outW, outH};
+    SDL_IntersectRect(&designBox, &outputBox, &designBox);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.vertices.empty() || cmd.indices.empty()) continue;
+        // Nothing is drawn outside the design area: show-all borders stay black.
+        SDL_Rect clip = designBox;
+        if (cmd.clipped) {
+            const SDL_Rect box = pixelBox(m, cmd.clip);
+            if (!SDL_IntersectRect(&box, &designBox, &clip)) continue;
+        }
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &clip);
+
+        SDL_Texture* texture = nullptr;
+        if (cmd.texture) {
+            texture = textureFor(*cmd.texture);
+            if (!texture) continue;
+            SDL_SetTextureBlendMode(texture, sdlBlend(cmd.blend));
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(cmd.blend));
+        }
+
+        vertices.resize(cmd.vertices.size());
+        for (size_t i = 0; i < cmd.vertices.size(); ++i) {
+            const Vertex& v = cmd.vertices[i];
+            vertices[i].position = SDL_FPoint{m.x(v.position.x), m.y(v.position.y)};
+            vertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            vertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+        }
+        indices.clear();
+        for (uint32_t index : cmd.indices)
+            if (index < vertices.size()) indices.push_back(int(index));
+        indices.resize(indices.size() - indices.size() % 3);
+        if (texture && software_) keepQuarterTurnsOffTheCopyPath(vertices, indices);
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    if (!captures_.empty()) {
+        std::vector<std::function<void(const Image&)>> receivers;
+        receivers.swap(captures_);
+        Image frame;
+        if (readPixels(frame))
+            for (auto& receive : receivers) receive(frame);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::captureNextFrame(std::function<void(const Image&)> receiver) {
+    captures_.push_back(std::move(receiver));
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) != 0) {
+        out = Image{};
+        return false;
+    }
+    // A shown frame is opaque whatever the blending left in the alpha channel.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+}  // namespace engine
