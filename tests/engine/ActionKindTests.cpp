@@ -7,6 +7,8 @@
 
 using namespace engine;
 using enginetest::EngineTest;
+using enginetest::goneFlag;
+using enginetest::Tracked;
 
 namespace {
 
@@ -319,24 +321,9 @@ TEST_F(ActionKinds, PlaceHideAndShowActWhenReached) {
     EXPECT_TRUE(n->isVisible());
 }
 
-// A node that says when it is gone.
-class Tracked : public Node {
-public:
-    static Tracked* create(bool* gone) {
-        auto* t = new Tracked(gone);
-        t->autorelease();
-        return t;
-    }
-
-private:
-    explicit Tracked(bool* gone) : gone_(gone) {}
-    ~Tracked() override { *gone_ = true; }
-    bool* gone_;
-};
-
 TEST_F(ActionKinds, RemoveSelfTakesTheNodeAwayAndEndsTheSequence) {
-    bool gone = false;
-    Node* n = Tracked::create(&gone);
+    auto gone = goneFlag();
+    Node* n = Tracked<>::create(gone);
     scene()->addChild(n);
     bool after = false;
     n->runAction(Sequence::create(FadeOut::create(0.5f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
@@ -344,7 +331,7 @@ TEST_F(ActionKinds, RemoveSelfTakesTheNodeAwayAndEndsTheSequence) {
     EXPECT_EQ(scene()->getChildrenCount(), 1u);
     director()->stepFrame();
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
-    EXPECT_TRUE(gone) << "nothing else holds the node, so it is released with the frame";
+    EXPECT_TRUE(*gone) << "nothing else holds the node, so it is released with the frame";
     EXPECT_FALSE(after);
 }
 

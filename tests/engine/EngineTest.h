@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -50,5 +51,23 @@ private:
     engine::Scene* scene_ = nullptr;
     static inline uint64_t startFrame_ = 0;
 };
+
+// A node (of kind `Base`) that sets its flag when it is deleted; the flag outlives it and the test.
+template <class Base = engine::Node>
+class Tracked : public Base {
+public:
+    static Tracked* create(std::shared_ptr<bool> gone) {
+        auto* t = new Tracked(std::move(gone));
+        t->autorelease();
+        return t;
+    }
+
+private:
+    explicit Tracked(std::shared_ptr<bool> gone) : gone_(std::move(gone)) {}
+    ~Tracked() override { *gone_ = true; }
+    std::shared_ptr<bool> gone_;
+};
+
+inline std::shared_ptr<bool> goneFlag() { return std::make_shared<bool>(false); }
 
 }  // namespace enginetest

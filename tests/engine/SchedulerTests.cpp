@@ -8,6 +8,8 @@
 
 using namespace engine;
 using enginetest::EngineTest;
+using enginetest::goneFlag;
+using enginetest::Tracked;
 
 namespace {
 
@@ -226,30 +228,16 @@ TEST_F(Schedules, SchedulesRunInTheOrderTheyWereMade) {
     EXPECT_EQ(order, "bacbac");
 }
 
-class Gone : public Ticker {
-public:
-    static Gone* create(bool* gone) {
-        auto* g = new Gone(gone);
-        g->autorelease();
-        return g;
-    }
-
-private:
-    explicit Gone(bool* gone) : gone_(gone) {}
-    ~Gone() override { *gone_ = true; }
-    bool* gone_;
-};
-
 TEST_F(Schedules, NodeRemovedByItsOwnScheduleGoesAwayCleanly) {
-    bool gone = false;
-    Gone* g = Gone::create(&gone);
+    auto gone = goneFlag();
+    Ticker* g = Tracked<Ticker>::create(gone);
     scene()->addChild(g);
     g->onTick = [](Ticker* self) { self->removeFromParent(); };
     g->schedule(&Ticker::tick, 0.1f);
     Ticker* neighbour = addTicker();
     neighbour->schedule(&Ticker::tick, 0);
     director()->advanceFrames(6);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(*gone);
     EXPECT_EQ(scene()->getChildrenCount(), 1u);
     director()->advanceFrames(6);
     EXPECT_EQ(neighbour->frames.size(), 12u) << "schedules after the removed one still run";
