@@ -192,10 +192,17 @@ void EditBox::onEnter() {
         if (touchLandsOn(this, *t) && isShownOnScreen(this)) openKeyboard();
     };
     keyListener_ = EventListenerKeyboard::create();
+    // While editing, the box's keys are its own: a Back that ends the edit must not also reach the
+    // screen behind (which would, say, open its exit question on the release).
     keyListener_->onKeyPressed = [this](KeyCode key) {
+        keyListener_->setSwallowKeys(editing_);
+        if (editing_) keysPressedWhileEditing_.insert(key);
         if (key == KeyCode::Backspace) eraseLast();
         if (key == KeyCode::Enter) pressReturn();
         if (key == KeyCode::Back) closeKeyboard();
+    };
+    keyListener_->onKeyReleased = [this](KeyCode key) {
+        keyListener_->setSwallowKeys(keysPressedWhileEditing_.erase(key) > 0);
     };
     textListener_ = EventListenerTextInput::create();
     textListener_->onText = [this](const std::string& typed) { insertTyped(typed); };

@@ -193,6 +193,7 @@ void EventDispatcher::dispatchKey(const InputEvent& event) {
         if (!callable(l)) continue;
         if (event.type == InputEvent::Type::KeyPressed && l->onKeyPressed) l->onKeyPressed(event.key);
         if (event.type == InputEvent::Type::KeyReleased && l->onKeyReleased) l->onKeyReleased(event.key);
+        if (l->isSwallowKeys()) break;
     }
 }
 

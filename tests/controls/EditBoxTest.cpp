@@ -71,6 +71,24 @@ TEST_F(EditBoxTest, BackEndsEditingWithoutReturn) {
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"began", "changed:hi", "ended:hi"}));
 }
 
+TEST_F(EditBoxTest, KeysOfAnEditAreTheBoxsOwn) {
+    // A screen behind the box listens for the back key's release, as the title does.
+    std::vector<KeyCode> screenGot;
+    auto* screenKeys = EventListenerKeyboard::create();
+    screenKeys->onKeyPressed = [&](KeyCode k) { screenGot.push_back(k); };
+    screenKeys->onKeyReleased = [&](KeyCode k) { screenGot.push_back(k); };
+    auto* screen = Node::create();
+    scene->addChild(screen, -1);
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(screenKeys, screen);
+
+    tap(kOnBox);
+    key(KeyCode::Back);  // ends the edit, press and release both
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(screenGot.empty());
+    key(KeyCode::Back);  // not editing now: the screen's
+    EXPECT_EQ(screenGot, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Back}));
+}
+
 TEST_F(EditBoxTest, OpenAndCloseFromCodeTellTheDelegate) {
     box->openKeyboard();
     box->openKeyboard();

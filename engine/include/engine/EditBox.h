@@ -1,6 +1,7 @@
 // The one-line text box: a touch focuses it, typed text and Backspace edit it, Enter returns.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "engine/EventListener.h"
@@ -121,6 +122,7 @@ private:
     Label* placeholderLabel_ = nullptr;
     RefPtr<EventListenerTouchOneByOne> touchListener_;
     RefPtr<EventListenerKeyboard> keyListener_;
+    std::set<KeyCode> keysPressedWhileEditing_;  // their releases are the box's too
     RefPtr<EventListenerTextInput> textListener_;
     // While editing: asks about every touch first, to end editing on a touch elsewhere.
     RefPtr<EventListenerTouchOneByOne> outsideWatcher_;

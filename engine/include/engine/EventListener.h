@@ -70,13 +70,20 @@ private:
     EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
 };
 
+// Every key goes to every keyboard handler in priority order, unless one swallows it.
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    // When set as a handler returns, handlers behind this one do not get that key event.
+    // A handler may change it for each key (a text box swallows keys only while editing).
+    void setSwallowKeys(bool on) { swallow_ = on; }
+    bool isSwallowKeys() const { return swallow_; }
 
 private:
+    bool swallow_ = false;
+
     EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
 };
 
