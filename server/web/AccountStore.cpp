@@ -74,6 +74,7 @@ std::int64_t addCoins(std::int64_t coins, std::int64_t gained) {
 
 AccountStore::AccountStore(const std::string& path, int busyTimeoutMs) : pool_(path, busyTimeoutMs) {
     auto db = pool_.acquire();
+    std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
     db->exec(kSchema);
     tx.commit();
@@ -82,6 +83,7 @@ AccountStore::AccountStore(const std::string& path, int busyTimeoutMs) : pool_(p
 AccountStore::Registration AccountStore::registerNickname(std::string_view nickname) {
     Registration out;
     auto db = pool_.acquire();
+    std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
     Statement taken = db->prepare("SELECT 1 FROM accounts WHERE nickname = ?");
     taken.bind(1, nickname);
@@ -115,6 +117,7 @@ std::optional<Profile> AccountStore::findByKey(std::string_view key) {
 AccountStore::Changed AccountStore::upgradeItem(std::string_view key, int item, int currentLevel) {
     Changed out;
     auto db = pool_.acquire();
+    std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
     std::string digest = accountKeyDigest(key);
     auto row = readRow(*db, digest);
@@ -141,6 +144,7 @@ AccountStore::Changed AccountStore::upgradeItem(std::string_view key, int item, 
 AccountStore::Changed AccountStore::takeGift(std::string_view key) {
     Changed out;
     auto db = pool_.acquire();
+    std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
     std::string digest = accountKeyDigest(key);
     auto row = readRow(*db, digest);
@@ -163,6 +167,7 @@ AccountStore::Reported AccountStore::reportMatch(std::string_view key, std::int6
                                                  int stage, int maxChain) {
     Reported out;
     auto db = pool_.acquire();
+    std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
     std::string digest = accountKeyDigest(key);
     auto row = readRow(*db, digest);

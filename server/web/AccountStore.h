@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ public:
 
 private:
     ConnectionPool pool_;
+    // Writers of this process queue here before taking SQLite's write lock, so they wait on each
+    // other without the busy handler's sleeps; other processes still meet the busy timeout.
+    std::mutex writeMutex_;
 };
 
 }  // namespace web

@@ -3,6 +3,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <thread>
 
 namespace web {
@@ -43,8 +45,17 @@ WebService::WebService(Endpoints& endpoints, Log log, int threads)
 WebService::~WebService() { stop(); }
 
 int WebService::bindLoopback(int port) {
-    if (port == 0) return server_->bind_to_any_port("127.0.0.1");
-    return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    int listening = -1;
+    server_->set_socket_options([&listening](socket_t sock) {
+        listening = sock;
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    // The library listens with a queue of 5; players connecting together beyond that would have
+    // their connection retried by TCP a second later, so the queue is widened on the same socket.
+    if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+    return bound;
 }
 
 bool WebService::run() {
