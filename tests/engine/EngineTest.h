@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
+#include "engine/InputEvent.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -51,6 +54,21 @@ private:
     engine::Scene* scene_ = nullptr;
     static inline uint64_t startFrame_ = 0;
 };
+
+// Input as a backend queues it.
+inline engine::InputEvent touchEvent(engine::InputEvent::Type type, std::vector<engine::TouchPoint> touches) {
+    engine::InputEvent e;
+    e.type = type;
+    e.touches = std::move(touches);
+    return e;
+}
+
+inline engine::InputEvent keyEvent(engine::InputEvent::Type type, engine::KeyCode key) {
+    engine::InputEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
 
 // A node (of kind `Base`) that sets its flag when it is deleted; the flag outlives it and the test.
 template <class Base = engine::Node>
