@@ -6,6 +6,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
+#include "engine/Label.h"
+#include "engine/TextureCache.h"
 #include "engine_sdl/DesktopHostBridge.h"
 #include "engine_sdl/SdlAudioBackend.h"
 
@@ -37,11 +39,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
     }
     if (!b->view_ || !b->renderer_) return nullptr;
 
-    b->decoder_ = std::make_unique<SdlImageDecoder>();
-    b->fonts_ = std::make_unique<SdlFontRasterizer>();
+    b->decoder_ = std::make_shared<SdlImageDecoder>();
+    b->fonts_ = std::make_shared<SdlFontRasterizer>();
     b->input_ = std::make_unique<SdlInput>(*b->view_);
     Director::getInstance()->setView(b->view_.get());
     Director::getInstance()->setRenderer(b->renderer_.get());
+    TextureCache::setDecoder(b->decoder_);
+    Label::setRasterizer(b->fonts_);
     AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
     HostBridge::install(std::make_unique<DesktopHostBridge>());
     return b;
@@ -51,6 +55,8 @@ SdlBackend::~SdlBackend() {
     Director* director = Director::getInstance();
     if (renderer_ && director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
     if (view_ && director->getOpenGLView() == view_.get()) director->setView(nullptr);
+    if (decoder_ && TextureCache::getDecoder() == decoder_) TextureCache::setDecoder(nullptr);
+    if (fonts_ && Label::getRasterizer() == fonts_.get()) Label::setRasterizer(nullptr);
     input_.reset();
     fonts_.reset();
     renderer_.reset();

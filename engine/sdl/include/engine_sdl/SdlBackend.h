@@ -24,10 +24,11 @@ struct SdlBackendOptions {
 class SdlBackend {
 public:
     // Starts SDL, opens the window (or the off-screen picture) and installs the view and renderer in the
-    // Director, the mixer in the AudioEngine and the desktop host bridge. Null, with `error` saying why,
-    // when no window or renderer can be had.
+    // Director, the image decoder in the TextureCache, the font rasterizer for labels, the mixer in
+    // the AudioEngine and the desktop host bridge. Null, with `error` saying why, when no window or
+    // renderer can be had.
     static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string& error);
-    // Takes the view and renderer back out of the Director.
+    // Takes the view, renderer, decoder and rasterizer back out of the engine.
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -50,8 +51,8 @@ private:
     bool headless_ = false;
     std::unique_ptr<SdlView> view_;
     std::unique_ptr<SdlRenderer> renderer_;
-    std::unique_ptr<SdlImageDecoder> decoder_;
-    std::unique_ptr<SdlFontRasterizer> fonts_;
+    std::shared_ptr<SdlImageDecoder> decoder_;
+    std::shared_ptr<SdlFontRasterizer> fonts_;
     std::unique_ptr<SdlInput> input_;
     unsigned subsystems_ = 0;
 };

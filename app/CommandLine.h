@@ -1,0 +1,33 @@
+// The options of the kelo program and their parsing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Language.h"
+
+struct TimedScreenshot {
+    double seconds = 0;  // of game time; the first frame drawn at or after it is written
+    std::string path;
+};
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    long frames = -1;               // -1: until the window closes (or the game ends)
+    std::string screenshot;         // a file written at the end, or a folder of pictures every `every` frames
+    long every = 30;                // frames between pictures when `screenshot` is a folder
+    std::vector<TimedScreenshot> screenshotsAt;
+    std::optional<engine::Language> language;
+    engine::Size window{1280, 800};
+    // Overrides the stored screen fit for this run.
+    enum class Fit { Stored, ShowAll, ExactFit } fit = Fit::Stored;
+};
+
+// Parses argv; on a mistake returns nothing and says what was wrong in `error`.
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
+
+// The text of --help.
+std::string usageText();

@@ -1,0 +1,134 @@
+// kelo: the desktop program. Parses the command line, opens the SDL backend (a window, or headless
+// pictures), launches GameApp and runs frames until the window closes or the frame count is reached.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "CommandLine.h"
+#include "GameApp.h"
+#include "Screenshots.h"
+#include "engine/Director.h"
+#include "engine/Language.h"
+#include "engine_sdl/SdlBackend.h"
+
+namespace {
+
+// Longest step a slow frame may take in a window: a stall (a dragged window, a debugger) must not
+// make the game jump seconds ahead.
+constexpr double kLongestStep = 0.25;
+
+class Run {
+public:
+    Run(const CommandLine& cl, engine::SdlBackend& backend) : cl_(cl), backend_(backend), shots_(cl) {}
+
+    int loop(GameApp& app) {
+        engine::Director* director = engine::Director::getInstance();
+        bool running = true;
+        long frame = 0;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double tick = 1.0 / double(SDL_GetPerformanceFrequency());
+        while (running && (cl_.frames < 0 || frame < cl_.frames) && !director->hasEnded()) {
+            backend_.pollEvents([&](engine::SdlInput::Signal s) {
+                switch (s) {
+                    case engine::SdlInput::Signal::Quit: running = false; break;
+                    case engine::SdlInput::Signal::EnterBackground: app.applicationDidEnterBackground(); break;
+                    case engine::SdlInput::Signal::EnterForeground: app.applicationWillEnterForeground(); break;
+                    case engine::SdlInput::Signal::None: break;
+                }
+            });
+            if (!running) break;
+            double dt = engine::Director::kFrameSeconds;
+            if (!cl_.headless) {
+                if (!director->isAnimating()) {
+                    // In the background: nothing runs, so wait for the window to come back.
+                    backend_.waitForEvent(100);
+                    last = SDL_GetPerformanceCounter();
+                    continue;
+                }
+                const double interval = director->getAnimationInterval();
+                double elapsed = double(SDL_GetPerformanceCounter() - last) * tick;
+                if (elapsed < interval) {
+                    SDL_Delay(Uint32((interval - elapsed) * 1000));
+                    while ((elapsed = double(SDL_GetPerformanceCounter() - last) * tick) < interval) {
+                    }
+                }
+                last = SDL_GetPerformanceCounter();
+                dt = std::min(elapsed, kLongestStep);
+            } else if (!director->isAnimating()) {
+                break;  // headless with the loop stopped: no frame would ever come
+            }
+            ++frame;
+            for (const std::string& path : shots_.forFrame(frame, director->getTotalTime() + dt)) capture(path);
+            director->mainLoop(dt);
+        }
+        if (!shots_.atEnd().empty()) {
+            // The state after the last frame, drawn once more and written.
+            engine::DrawList list;
+            director->buildDrawList(list);
+            capture(shots_.atEnd());
+            backend_.renderer().render(list);
+        }
+        return failed_ ? 1 : 0;
+    }
+
+private:
+    void capture(const std::string& path) {
+        backend_.renderer().captureNextFrame([this, path](const engine::Image& frame) {
+            std::string error;
+            if (engine::savePng(frame, path, error)) {
+                std::printf("screenshot: %s\n", path.c_str());
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "kelo: %s\n", error.c_str());
+                failed_ = true;
+            }
+        });
+    }
+
+    const CommandLine& cl_;
+    engine::SdlBackend& backend_;
+    Screenshots shots_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto cl = parseCommandLine(argc, argv, error);
+    if (!cl) {
+        std::fprintf(stderr, "kelo: %s\n%s", error.c_str(), usageText().c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->language) engine::overrideDeviceLanguage(cl->language);
+
+    engine::SdlBackendOptions options;
+    options.headless = cl->headless;
+    options.frameSize = cl->window;
+    auto backend = engine::SdlBackend::open(options, error);
+    if (!backend) {
+        std::fprintf(stderr, "kelo: %s\n", error.c_str());
+        if (!cl->headless) std::fputs("kelo: without a display, try: kelo --headless --frames 300 --screenshot out/\n", stderr);
+        return 1;
+    }
+
+    GameApp app;
+    if (!app.applicationDidFinishLaunching()) {
+        std::fputs("kelo: the game did not start\n", stderr);
+        return 1;
+    }
+    engine::View* view = engine::Director::getInstance()->getOpenGLView();
+    if (cl->fit != CommandLine::Fit::Stored) {
+        const engine::Size design = view->getDesignResolutionSize();
+        view->setDesignResolutionSize(design.width, design.height,
+                                      cl->fit == CommandLine::Fit::ShowAll ? engine::ResolutionPolicy::ShowAll
+                                                                           : engine::ResolutionPolicy::ExactFit);
+    }
+    return Run(*cl, *backend).loop(app);
+}
