@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/InputEvent.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -28,7 +29,21 @@ protected:
         director()->runWithScene(scene_);
         startFrame_ = director()->getTotalFrames();
     }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void TearDown() override {
+        liftEveryFinger();
+        director()->reset();
+    }
+
+    // Cancels the touches a test left down, so the next test's touches with those ids begin afresh.
+    static void liftEveryFinger() {
+        engine::InputEvent lift;
+        lift.type = engine::InputEvent::Type::TouchesCancelled;
+        for (const auto& [id, t] : director()->getEventDispatcher().activeTouches())
+            lift.touches.push_back({id, t->getLocation()});
+        if (lift.touches.empty()) return;
+        director()->queueInput(lift);
+        director()->stepFrame();
+    }
 
     engine::Scene* scene() const { return scene_; }
 
