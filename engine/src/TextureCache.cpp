@@ -59,7 +59,7 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     if (!fresh) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(Job{key, getDecoder(), generation_});
+        jobs_.push_back(Job{key, getDecoder()});
         if (!worker_.joinable()) worker_ = std::thread(&TextureCache::workerLoop, this);
     }
     wake_.notify_one();
@@ -79,8 +79,8 @@ void TextureCache::workerLoop() {
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
         const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
         if (!decoded && !bytes.empty()) std::fprintf(stderr, "texture cache: cannot decode %s\n", job.path.c_str());
-        Director::getInstance()->runOnMainThread([this, key = job.path, decoded, image, gen = job.generation] {
-            finish(key, decoded, std::move(*image), gen);
+        Director::getInstance()->runOnMainThread([this, key = job.path, decoded, image] {
+            finish(key, decoded, std::move(*image));
         });
 
         lock.lock();
@@ -89,8 +89,8 @@ void TextureCache::workerLoop() {
     }
 }
 
-void TextureCache::finish(const std::string& key, bool decoded, Image image, unsigned generation) {
-    if (generation != generation_) return;
+void TextureCache::finish(const std::string& key, bool decoded, Image image) {
+    // Gone when a reset came between the request and its decode.
     auto it = inFlight_.find(key);
     if (it == inFlight_.end()) return;
     Request request = std::move(it->second);
@@ -139,7 +139,6 @@ void TextureCache::waitUntilIdle() {
 
 void TextureCache::reset() {
     waitUntilIdle();
-    ++generation_;
     textures_.clear();
     inFlight_.clear();
 }

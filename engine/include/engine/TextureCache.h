@@ -60,7 +60,6 @@ private:
     struct Job {
         std::string path;  // full path, also the cache key
         std::shared_ptr<ImageDecoder> decoder;
-        unsigned generation;
     };
 
     struct Request {
@@ -69,12 +68,11 @@ private:
 
     static std::string keyOf(const std::string& path);
     void workerLoop();
-    void finish(const std::string& key, bool decoded, Image image, unsigned generation);
+    void finish(const std::string& key, bool decoded, Image image);
     Texture2D* insert(const std::string& key, Image image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::map<std::string, Request> inFlight_;
-    unsigned generation_ = 0;  // results of decodes asked for before a reset are dropped
 
     // The worker lives as long as the program; the cache is never destroyed, so textures are not
     // released after the backend has shut down.
