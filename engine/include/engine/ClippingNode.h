@@ -7,6 +7,7 @@ namespace engine {
 
 class ClippingNode : public Node {
 public:
+    // A clipping node without a stencil: it clips nothing until one is set.
     static ClippingNode* create();
     // `stencil` is placed in this node's space and is not drawn itself.
     static ClippingNode* create(Node* stencil);

@@ -39,6 +39,7 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
 
+    // Another font, size or font outline; a missing font file is recorded.
     void setTTFConfig(const TTFConfig& config);
     const TTFConfig& getTTFConfig() const { return config_; }
     // The colour of the glyphs themselves (the node's colour tints the whole rendering on top).
@@ -49,6 +50,7 @@ public:
     void enableShadow(const Color4B& color = Color4B{0, 0, 0, 160}, const Size& offset = Size(2, -2));
     // Switches outline and shadow off.
     void disableEffect();
+    // How lines sit against each other, and the text within its dimensions.
     void setAlignment(TextHAlignment align);
     TextHAlignment getAlignment() const { return style_.align; }
     // Wraps lines longer than `width` (0: only at explicit line breaks).
@@ -59,6 +61,7 @@ public:
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
 
+    // Alpha (normal) or additive blending of the text's quad.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 

@@ -21,6 +21,7 @@ public:
     const std::string& getString() const { return text_; }
     Texture2D* getTexture() const { return texture_.get(); }
 
+    // Alpha (normal) or additive blending of the characters.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 

@@ -18,6 +18,7 @@ public:
     // The content rectangle in the displayed colour and opacity.
     void draw(DrawContext& ctx) override;
 
+    // Alpha (normal) or additive blending of the rectangle.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 

@@ -14,6 +14,7 @@ public:
     // A radial timer over `sprite`'s texture rect; its content size is the sprite's. Starts at 0 %.
     static ProgressTimer* create(Sprite* sprite);
 
+    // Radial sweep (the default) or bar.
     void setType(Type type) { type_ = type; }
     Type getType() const { return type_; }
     // 0 to 100 (clamped). Radial: the sweep from 12 o'clock, clockwise unless reversed.

@@ -31,6 +31,7 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getTextureRect() const { return rect_; }
 
+    // Alpha (normal) or additive blending of every slice.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 

@@ -27,6 +27,7 @@ public:
     void setTexture(Texture2D* texture);
     // Shows the whole image `file` from the texture cache.
     void setTexture(const std::string& file);
+    // The texture shown (null: the sprite draws nothing).
     Texture2D* getTexture() const { return texture_.get(); }
     // Cuts `rect` (sheet pixels, y from the top) from the texture; the content size becomes its size.
     void setTextureRect(const Rect& rect);
