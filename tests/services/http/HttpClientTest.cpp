@@ -6,6 +6,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -292,6 +293,22 @@ TEST_F(HttpClientTest, LogsOfFailuresNeverCarryQueryStringsOrCredentials) {
     EXPECT_EQ(log.find("PLAYERKEY"), std::string::npos) << log;
     EXPECT_EQ(log.find("SIGNATURE0123"), std::string::npos) << log;
     EXPECT_EQ(log.find("PASSWORD"), std::string::npos) << log;
+}
+
+TEST_F(HttpClientTest, AProgramEndingWithARequestInFlightExitsPromptlyAndCleanly) {
+    const std::string command = std::string(HTTP_EXIT) + " '" + server.url("/slow") + "' 2>&1";
+    const auto start = Clock::now();
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, child)) output.append(buf, n);
+    const int status = pclose(child);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    server.releaseSlow();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << output;
+    // The server holds the reply for ten seconds; leaving must not wait for it.
+    EXPECT_LT(took, 5.0) << output;
 }
 
 // A certificate for 127.0.0.1 signed by its own key, written as PEM files.
