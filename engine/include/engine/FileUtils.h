@@ -14,6 +14,7 @@ namespace engine {
 // Thread-safe: loaders on worker threads may use it alongside the main thread.
 class FileUtils {
 public:
+    // The program's one instance, made on first use.
     static FileUtils* getInstance();
 
     // The folders searched, in order. Starts as { resourcesDirectory() }.

@@ -24,6 +24,7 @@ using HttpCallback = std::function<void(HttpClient* client, const HttpResponse& 
 
 class HttpClient {
 public:
+    // The program's one client, made on first use and stopped at exit.
     static HttpClient* getInstance();
 
     // Starts a GET of `url` (http or https; certificates checked; redirects not followed).

@@ -42,6 +42,7 @@ public:
     // Forgets the calls (the music state and volumes stay).
     void clearCalls() { calls_.clear(); }
 
+    // Each call below is recorded, then acts on the music state and volumes as a real backend would.
     void preloadMusic(const std::string& path) override;
     void preloadEffect(const std::string& path) override;
     void playMusic(const std::string& path, bool loop) override;

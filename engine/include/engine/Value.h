@@ -18,6 +18,7 @@ class Value {
 public:
     enum class Type { None, Boolean, Integer, Real, String, Vector, Map };
 
+    // Nothing (Type::None); the others hold the given value of their kind.
     Value();
     Value(bool v);
     Value(int v);
@@ -34,6 +35,7 @@ public:
     Value& operator=(Value&& other) noexcept;
     ~Value();
 
+    // The kind held, and whether it is nothing.
     Type getType() const { return type_; }
     bool isNull() const { return type_ == Type::None; }
 
