@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr size_t kReadBytes = 4096;
+
+// Thread names show in debuggers and process listings, and let tests see the threads go.
+void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 void logLine(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
@@ -188,6 +192,7 @@ void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {
 }
 
 void hSocket::thread_createSocket(ConnectionPtr c) {
+    nameThread("hSocket recv");
     const int fd = static_create_socket();
     if (fd < 0) {
         logLine("Socket open was failed.");
@@ -238,6 +243,7 @@ void hSocket::thread_createSocket(ConnectionPtr c) {
 }
 
 void hSocket::thread_send(ConnectionPtr c) {
+    nameThread("hSocket send");
     for (;;) {
         engine::RefPtr<hSocketData> next;
         {
@@ -273,12 +279,17 @@ void hSocket::thread_send(ConnectionPtr c) {
 }
 
 // States only move 0 -> 1 -> 2 or 0 -> 3, so a change that went by between two frames (connected
-// and closed at once) is still announced, in order, one notification per change.
+// and closed at once) is still announced, in order, one notification per change. The bytes read
+// before the end are handed over before it is announced.
 void hSocket::dispatchConnectCallbacks(Connection& c) {
     c.connectDispatch = false;
     const int state = c.state.load();
     while (isCurrent(c) && c.announced != state) {
         const int next = c.announced == kIdle && state == kClosed ? kConnected : state;
+        if (next == kClosed) {
+            dispatchResponseCallbacks(c);
+            if (!isCurrent(c)) return;
+        }
         c.announced = next;
         const char* name = next == kConnected ? kNotiConnected : next == kClosed ? kNotiClosed : kNotiError;
         engine::NotificationCenter::getInstance()->postNotification(name);

@@ -4,6 +4,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "engine/Director.h"
@@ -71,14 +73,26 @@ void pumpFor(std::chrono::milliseconds span) {
     pumpUntil([] { return false; }, span);
 }
 
-int threadCount() { return entriesIn("/proc/self/task"); }
+int socketThreadCount() {
+    DIR* d = opendir("/proc/self/task");
+    if (!d) return -1;
+    int n = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            char name[32] = {};
+            if (std::fgets(name, sizeof name, f) && std::strncmp(name, "hSocket ", 8) == 0) ++n;
+            std::fclose(f);
+        }
+    }
+    closedir(d);
+    return n;
+}
 
 int descriptorCount() { return entriesIn("/proc/self/fd"); }
 
-void SocketTest::SetUp() {
-    engine::Director::getInstance()->reset();
-    baselineThreads_ = threadCount();
-}
+void SocketTest::SetUp() { engine::Director::getInstance()->reset(); }
 
 void SocketTest::TearDown() {
     hSocket::get()->close();
@@ -88,7 +102,7 @@ void SocketTest::TearDown() {
 }
 
 bool SocketTest::threadsGoneWithin(std::chrono::milliseconds bound) {
-    return pumpUntil([&] { return threadCount() <= baselineThreads_; }, bound);
+    return pumpUntil([] { return socketThreadCount() == 0; }, bound);
 }
 
 std::unique_ptr<PeerLink> SocketTest::connectTo(LoopbackPeer& peer, const NoticeRecorder& notes) {

@@ -47,7 +47,8 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // Runs Director frames for `span` of real time.
 void pumpFor(std::chrono::milliseconds span);
 
-int threadCount();
+// Threads of the transport still running (they carry the names "hSocket recv" / "hSocket send").
+int socketThreadCount();
 int descriptorCount();
 
 // A clean Director per test; at the end the current connection is closed and its threads waited for.
@@ -55,10 +56,8 @@ class SocketTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Pumps frames until the process is back to the threads it had when the test began.
+    // Pumps frames until no thread of the transport is left.
     bool threadsGoneWithin(std::chrono::milliseconds bound);
     // Connects to `peer`, waits for the "connected" notice and returns the peer's side (null on failure).
     std::unique_ptr<PeerLink> connectTo(LoopbackPeer& peer, const NoticeRecorder& notes);
-
-    int baselineThreads_ = 0;
 };

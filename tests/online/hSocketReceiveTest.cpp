@@ -1,6 +1,9 @@
 // Receiving: bytes handed over in the chunks they were read in, and the peer's end reported once.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "SocketTestSupport.h"
 #include "hSocket.h"
 
@@ -72,13 +75,39 @@ TEST_F(SocketReceive, PeerClosingGivesClosedOnceAfterItsLastBytes) {
     EXPECT_EQ(hSocket::get()->getState(), hSocket::kClosed);
 }
 
-TEST_F(SocketReceive, ASubscriberThatConnectsAgainStopsTheOldBytes) {
+// Waits, running no frame, until the transport's state is `state`; true if it got there in time.
+bool stateReachedWithoutFrames(int state) {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (hSocket::get()->getState() != state)
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        else std::this_thread::sleep_for(1ms);
+    return true;
+}
+
+TEST_F(SocketReceive, APeerThatSpeaksAndHangsUpBeforeAFrameIsSeenInOrder) {
+    LoopbackPeer peer;
+    NoticeRecorder notes;
+    hSocket::get()->connect("127.0.0.1", peer.port());
+    auto link = peer.accept();
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->writeAll("hi\x03"));
+    link->close();
+    ASSERT_TRUE(stateReachedWithoutFrames(hSocket::kClosed));
+    pumpFor(200ms);
+    EXPECT_THAT(notes.names(), ElementsAre(kConnected, kReceived, kClosed));
+    EXPECT_EQ(notes.received(), "hi\x03");
+}
+
+TEST_F(SocketReceive, ASubscriberThatConnectsAgainGetsNoMoreOfTheOldBytes) {
     LoopbackPeer first, second;
     NoticeRecorder notes;
     auto link = connectTo(first, notes);
     ASSERT_TRUE(link);
-    // The first notice's subscriber moves on to a new server; what the old one sent after is not
-    // handed to anyone.
+    // Two reads wait for the same frame; the first one's subscriber moves on to a new server.
+    ASSERT_TRUE(link->writeAll("old-1"));
+    std::this_thread::sleep_for(100ms);  // real time for the reading thread, no frame runs
+    ASSERT_TRUE(link->writeAll("old-2"));
+    std::this_thread::sleep_for(100ms);
     bool reconnected = false;
     notes.onNotice = [&](const Notice& n) {
         if (n.name == kReceived && !reconnected) {
@@ -86,9 +115,6 @@ TEST_F(SocketReceive, ASubscriberThatConnectsAgainStopsTheOldBytes) {
             hSocket::get()->connect("127.0.0.1", second.port());
         }
     };
-    ASSERT_TRUE(link->writeAll("old-1"));
-    ASSERT_TRUE(pumpUntil([&] { return reconnected; }));
-    link->writeAll("old-2");
     ASSERT_TRUE(pumpUntil([&] { return notes.count(kConnected) == 2; }));
     auto secondLink = second.accept();
     ASSERT_TRUE(secondLink);

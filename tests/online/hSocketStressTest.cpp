@@ -124,7 +124,6 @@ std::vector<std::string> withoutReceived(std::vector<std::string> names) {
 TEST_F(SocketStress, HundredsOfConnectCloseCyclesLeaveNothingBehind) {
     constexpr int kCycles = 300;
     EchoPeer peer;
-    baselineThreads_ = threadCount();  // the peer's own thread stays for the whole test
     NoticeRecorder notes;
     const int descriptors = descriptorCount();
     std::vector<std::string> payloads;
