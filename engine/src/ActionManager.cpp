@@ -10,7 +10,7 @@ namespace engine {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
-    elements_.push_back(Element{target, action, updateCount_});
+    elements_.push_back(Element{target, action, frame_});
     if (paused) paused_.insert(target);
     action->startWithTarget(target);
 }
@@ -68,11 +68,10 @@ void ActionManager::pauseTarget(const Node* target) { paused_.insert(target); }
 void ActionManager::resumeTarget(const Node* target) { paused_.erase(target); }
 
 void ActionManager::update(double dt) {
-    ++updateCount_;
     updating_ = true;
     const size_t count = elements_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (elements_[i].removed || elements_[i].addedInUpdate >= updateCount_) continue;
+        if (elements_[i].removed || elements_[i].addedInFrame >= frame_) continue;
         if (!paused_.empty() && paused_.count(elements_[i].target.get())) continue;
         RefPtr<Action> action = elements_[i].action;  // the vector may move while the action runs
         action->step(dt);

@@ -79,6 +79,8 @@ void Director::mainLoop(double dt) {
     if (!animating_) return;
     ++frames_;
     totalTime_ += dt;
+    scheduler_.beginFrame();
+    actions_.beginFrame();
     drainMainThreadQueue();
     beginPendingChange();
     std::vector<InputEvent> input;
@@ -153,7 +155,7 @@ void Director::reset() {
     input_.clear();
     actions_.clear();
     scheduler_.clear();
-    events_.removeAllEventListeners();
+    events_.reset();
     AutoreleasePool::shared().drain();
     renderer_ = nullptr;
     interval_ = kFrameSeconds;

@@ -70,6 +70,11 @@ void EventDispatcher::removeAllEventListeners() {
     sweep();
 }
 
+void EventDispatcher::reset() {
+    removeAllEventListeners();
+    touches_.clear();
+}
+
 int EventDispatcher::listenerCount() const {
     return int(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l->removed_; }));
 }

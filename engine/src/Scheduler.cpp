@@ -26,7 +26,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
         return;
     }
     entries_.push_back(Entry{target, key, std::move(callback), std::max(0.0, double(interval)), 0,
-                             delay >= 0 ? double(delay) : -1.0, repeat, updateCount_});
+                             delay >= 0 ? double(delay) : -1.0, repeat, frame_});
     if (paused) paused_.insert(target);
 }
 
@@ -48,12 +48,11 @@ void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
 bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(target) > 0; }
 
 void Scheduler::update(double dt) {
-    ++updateCount_;
     updating_ = true;
     // Index walk: callbacks may schedule more, which may move the vector.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || entries_[i].addedInUpdate >= updateCount_ || paused_.count(entries_[i].target))
+        if (entries_[i].removed || entries_[i].addedInFrame >= frame_ || paused_.count(entries_[i].target))
             continue;
         Entry& e = entries_[i];
         e.elapsed += dt;

@@ -55,9 +55,7 @@ TEST_F(ActionTiming, MoveIsOnItsLineEachFrame) {
     }
 }
 
-// KNOWN CORE FAULT (reported, fails until fixed): the action manager stamps new actions with a
-// count of its own updates, so one started by a schedule, an input handler or queued work earlier
-// in the same frame is stepped in that frame already, against its contract.
+// An action started by a schedule (or input, or queued work) during a frame waits for the next.
 TEST_F(ActionTiming, ActionStartedInsideAFrameFirstMovesOnTheNext) {
     Node* n = addNode();
     n->scheduleOnce([n](float) { n->runAction(MoveBy::create(0.1f, Vec2(60, 0))); }, 0, "start");

@@ -100,9 +100,8 @@ TEST_F(Schedules, ScheduledFromItsOwnFrameCountsFromTheNextFrame) {
     EXPECT_EQ(t->frames, (std::vector<int>{66, 126}));  // scheduled during frame 6
 }
 
-// KNOWN CORE FAULT (reported, fails until fixed): the scheduler stamps new schedules with a count
-// of its own updates, so one made by queued work or an input handler earlier in the frame already
-// counts that frame's time: the intro's 1.0 s wait after the last texture would be 59 frames.
+// A schedule made by queued work counts from the next frame: the intro's 1.0 s wait after the
+// last texture is 60 frames, not 59.
 TEST_F(Schedules, ScheduledFromQueuedWorkCountsFromTheNextFrame) {
     Ticker* t = addTicker();
     director()->advanceFrames(5);

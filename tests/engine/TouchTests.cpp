@@ -227,8 +227,7 @@ TEST_F(Touches, TouchThatNeverBeganIsIgnored) {
     EXPECT_TRUE(log_.empty());
 }
 
-// KNOWN CORE FAULT (reported, fails until fixed): Director::reset keeps the touches that were
-// down, so a finger id still down before the reset cannot begin again after it.
+// A finger still down when the Director is reset can begin again afterwards.
 TEST_F(Touches, ResetForgetsTouchesStillDown) {
     touch(Type::TouchesBegan, 0, {10, 10});
     director()->reset();

@@ -28,7 +28,10 @@ public:
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
 
-    // Steps every action by `dt`. Called by the Director once per frame.
+    // Opens a frame: actions started from now on are first stepped in the next frame. Called by the
+    // Director before anything of the frame runs (queued work, input, schedules).
+    void beginFrame() { ++frame_; }
+    // Steps every action by `dt`. Called by the Director once per frame, after beginFrame.
     void update(double dt);
     // Stops and drops every action.
     void clear();
@@ -37,7 +40,7 @@ private:
     struct Element {
         RefPtr<Node> target;
         RefPtr<Action> action;
-        uint64_t addedInUpdate;
+        uint64_t addedInFrame;  // first stepped in the frame after this one
         bool removed = false;
     };
     void drop(Element& e);
@@ -45,7 +48,7 @@ private:
 
     std::vector<Element> elements_;
     std::unordered_set<const Node*> paused_;
-    uint64_t updateCount_ = 0;
+    uint64_t frame_ = 0;
     bool updating_ = false;
 };
 

@@ -25,6 +25,8 @@ public:
     void pauseEventListenersForTarget(const Node* node);
     void resumeEventListenersForTarget(const Node* node);
     void removeAllEventListeners();
+    // Drops every handler and forgets the touches that were down: a clean start.
+    void reset();
     int listenerCount() const;
 
     // Delivers one input event. Called by the Director at the start of a frame for each queued event.

@@ -30,7 +30,11 @@ public:
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 
-    // Runs one frame of `dt` seconds. Called by the Director.
+    // Opens a frame: schedules made from now on wait for the next frame's update. Called by the
+    // Director before anything of the frame runs (queued work, input), so that a schedule made by
+    // them counts from the next frame too.
+    void beginFrame() { ++frame_; }
+    // Runs the frame's schedules with `dt` seconds. Called by the Director after beginFrame.
     void update(double dt);
     // Drops every schedule and pause (used when a run starts afresh).
     void clear();
@@ -46,7 +50,7 @@ private:
         double elapsed = 0;
         double firstDelay;  // < 0 once the first run is behind it
         unsigned repeatsLeft;
-        uint64_t addedInUpdate;  // passes done when it was added: it first runs in the pass after
+        uint64_t addedInFrame;  // it first runs in the frame after this one
         bool removed = false;
     };
     Entry* find(const void* target, const std::string& key);
@@ -54,7 +58,7 @@ private:
 
     std::vector<Entry> entries_;
     std::unordered_set<const void*> paused_;
-    uint64_t updateCount_ = 0;
+    uint64_t frame_ = 0;
     bool updating_ = false;
 };
 
