@@ -1,0 +1,126 @@
+// [Sdl][Audio][Host] The mixer on SDL's dummy sound card and with no sound card at all, and the
+// desktop host bridge's answers to the game's host calls.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SdlTestSupport.h"
+#include "engine_sdl/DesktopHostBridge.h"
+#include "engine_sdl/SdlAudioBackend.h"
+
+namespace {
+
+// A short mono 16-bit WAV tone, so the tests need no asset files.
+std::string writeTone(const std::string& name) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".wav")).string();
+    const uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < samples; ++i) u16(uint16_t(int16_t((i / 25) % 2 ? 8000 : -8000)));
+    return path;
+}
+
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::useDummyDrivers();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        tone_ = writeTone("kelo-tone");
+    }
+    void TearDown() override {
+        std::filesystem::remove(tone_);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    std::string tone_;
+};
+
+TEST_F(SdlAudio, EffectsAndMusicPlayOnTheDummySoundCard) {
+    engine::SdlAudioBackend audio;
+    ASSERT_TRUE(audio.hasDevice());
+    audio.preloadEffect(tone_);
+    const unsigned first = audio.playEffect(tone_, 1, 0, 1);
+    const unsigned second = audio.playEffect(tone_, 1, -1, 0.5f);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(audio.playEffect("/no/such/sound.mp3", 1, 0, 1), 0u);
+
+    audio.playMusic(tone_, true);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.stopMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.playMusic("/no/such/music.mp3", true);
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.stopAllEffects();
+}
+
+TEST_F(SdlAudio, VolumesAreKeptWithinZeroAndOne) {
+    engine::SdlAudioBackend audio;
+    audio.setMusicVolume(0.8f);
+    audio.setEffectsVolume(1.0f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
+    audio.setMusicVolume(3);
+    audio.setEffectsVolume(-1);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.0f);
+}
+
+TEST_F(SdlAudio, WithoutASoundCardEverythingIsSilentAndNothingFails) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    engine::SdlAudioBackend audio;
+    EXPECT_FALSE(audio.hasDevice());
+    audio.preloadMusic(tone_);
+    audio.preloadEffect(tone_);
+    audio.playMusic(tone_, false);
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_EQ(audio.playEffect(tone_, 1, 0, 1), 0u);
+    audio.setMusicVolume(0.8f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.8f);
+    audio.stopMusic();
+    audio.stopAllEffects();
+}
+
+TEST(SdlHostBridge, TheSixHostMethodsAreLoggedAndUnknownOnesIgnored) {
+    std::ostringstream log;
+    engine::DesktopHostBridge bridge(log);
+    for (const char* method : {"RecStart", "RecStop", "ShowAdPopup", "HideAdPopup", "LoadFullAD"}) {
+        log.str("");
+        bridge.callStaticVoidMethod("org/kelo/AppActivity", method);
+        EXPECT_EQ(log.str(), std::string("host call: ") + method + "\n");
+    }
+    log.str("");
+    bridge.callStaticVoidMethod("org/kelo/AppActivity", "FormatDisk");
+    bridge.callStaticVoidMethod("org/kelo/AppActivity", "");
+    EXPECT_EQ(log.str(), "");
+}
+
+TEST(SdlHostBridge, UpdateAppTellsWhereTheNewVersionComesFrom) {
+    std::ostringstream log;
+    engine::DesktopHostBridge bridge(log);
+    bridge.callStaticVoidMethod("org/kelo/AppActivity", "UpdateApp");
+    EXPECT_EQ(log.str().rfind("host call: UpdateApp\n", 0), 0u);
+    EXPECT_NE(log.str().find("scripts/play"), std::string::npos);
+}
+
+}  // namespace
