@@ -36,8 +36,9 @@ class ToActions : public EngineTest, public ::testing::WithParamInterface<ToKind
 
 TEST_P(ToActions, LandExactlyOnAwkwardValues) {
     Node* n = addNode();
-    n->setPosition(0.1f, 0.7f);
-    const Vec2 end(123.456f, -7.3f);
+    // Values for which start + (end - start) is not end in floats.
+    n->setPosition(0.7f, 1.1f);
+    const Vec2 end(0.1f, 3.3f);
     switch (GetParam()) {
     case ToKind::Move: n->runAction(MoveTo::create(0.37f, end)); break;
     case ToKind::Jump: n->runAction(JumpTo::create(0.37f, end, 33, 3)); break;

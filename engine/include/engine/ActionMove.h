@@ -60,7 +60,7 @@ private:
     void measureFrom(const Vec2& start) override { delta_ = exactEnd() - start; }
 };
 
-// Follows a cubic Bézier curve from the start through two control points to `end`, all three
+// Follows a cubic Bézier curve from the start to `end`, shaped by two control points; all three
 // relative to the start.
 class BezierBy : public PositionPath {
 public:

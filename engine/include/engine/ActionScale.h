@@ -9,6 +9,7 @@ namespace engine {
 // Scales to (sx, sy) from the scale the node has when the action starts; ends exactly there.
 class ScaleTo : public ActionInterval {
 public:
+    // Both axes to `scale`.
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
@@ -25,6 +26,7 @@ protected:
 // Multiplies the scale the node has when the action starts by (sx, sy).
 class ScaleBy : public ScaleTo {
 public:
+    // Both axes by `factor`.
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
     void startWithTarget(Node* target) override;
