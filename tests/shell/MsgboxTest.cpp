@@ -1,5 +1,5 @@
 // Message boxes: showing and hiding, the toast's own end, Complete, the nickname entry and level-up.
-#include "../controls/InputDriver.h"
+#include "InputDriver.h"
 #include "ShellFixture.h"
 #include "engine/ControlButton.h"
 #include "engine/EditBox.h"

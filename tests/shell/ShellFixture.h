@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../services/TempDir.h"
+#include "TempDir.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Language.h"

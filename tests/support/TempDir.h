@@ -1,4 +1,4 @@
-// A fresh folder under the system's temporary folder for one test, removed with everything in it.
+// A fresh folder under the system temporary folder for one test, removed with everything in it.
 #pragma once
 
 #include <cstdlib>
@@ -11,7 +11,7 @@ namespace kelo_test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-services-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
