@@ -16,6 +16,7 @@ protected:
     NotificationCenter* center() { return NotificationCenter::getInstance(); }
     void TearDown() override {
         for (const void* t : {a_, b_, c_}) center()->removeAllObservers(t);
+        AutoreleasePool::shared().drain();  // no frame runs here to do it
     }
     // Observes `name` for `target`, writing `label` into the log when called.
     void observe(const void* target, const std::string& name, const std::string& label) {
