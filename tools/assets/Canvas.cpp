@@ -194,28 +194,23 @@ void arrow(cairo_t* cr, double cx, double cy, double length, double width, doubl
 }
 
 void turnArrow(cairo_t* cr, double cx, double cy, double r, bool clockwise, const Rgb& fillc, double thickness) {
-    double a0 = clockwise ? -M_PI * 0.95 : -M_PI * 0.05;
-    double a1 = clockwise ? M_PI * 0.35 : -M_PI * 1.35 + 2 * M_PI;
+    // Three quarters of a circle from the side, over the top, ending at the bottom with the head.
+    double s = clockwise ? M_PI : 0, e = clockwise ? 2.5 * M_PI : -1.5 * M_PI;
     cairo_save(cr);
-    cairo_new_path(cr);
-    if (clockwise)
-        cairo_arc(cr, cx, cy, r, a0, a1);
-    else
-        cairo_arc_negative(cr, cx, cy, r, a0, a1 - 2 * M_PI);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColour(cr, ink::outline);
-    cairo_set_line_width(cr, thickness + 6);
-    cairo_stroke_preserve(cr);
-    setColour(cr, fillc);
-    cairo_set_line_width(cr, thickness);
-    cairo_stroke(cr);
-    double end = clockwise ? a1 : a1 - 2 * M_PI;
-    double ex = cx + r * std::cos(end), ey = cy + r * std::sin(end);
-    double dir = end + (clockwise ? M_PI / 2 : -M_PI / 2);
-    double hs = thickness * 1.5;
-    double pts[] = {ex + hs * 1.3 * std::cos(dir), ey + hs * 1.3 * std::sin(dir),
-                    ex + hs * std::cos(dir + M_PI / 2), ey + hs * std::sin(dir + M_PI / 2),
-                    ex + hs * std::cos(dir - M_PI / 2), ey + hs * std::sin(dir - M_PI / 2)};
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        clockwise ? cairo_arc(cr, cx, cy, r, s, e - 0.35) : cairo_arc_negative(cr, cx, cy, r, s, e + 0.35);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColour(cr, pass == 0 ? ink::outline : fillc);
+        cairo_set_line_width(cr, pass == 0 ? thickness + 6 : thickness);
+        cairo_stroke(cr);
+    }
+    double back = clockwise ? e - 0.45 : e + 0.45;
+    double bx = cx + r * std::cos(back), by = cy + r * std::sin(back);
+    double tx = clockwise ? -std::sin(e) : std::sin(e), ty = clockwise ? std::cos(e) : -std::cos(e);
+    double ex = cx + r * std::cos(e), ey = cy + r * std::sin(e);
+    double hs = thickness * 1.25;
+    double pts[] = {ex + tx * hs * 0.9, ey + ty * hs * 0.9, bx - ty * hs, by + tx * hs, bx + ty * hs, by - tx * hs};
     polygon(cr, pts, 3);
     fillKeep(cr, fillc);
     stroke(cr, ink::outline, 3);

@@ -8,11 +8,11 @@ namespace {
 void digits(const std::string& path, int cw, int ch, const Rgb& top, const Rgb& bottom, double outline) {
     Canvas c(cw * 10, ch);
     cairo_t* cr = c.cr();
-    TextStyle s;
-    s.size = ch * 0.95;
     for (int d = 0; d < 10; ++d) {
         Box cell{double(cw * d), 0, double(cw), double(ch)};
-        textPath(cr, std::to_string(d), Lang::En, cell.inset(outline / 2 + 1, 1), s);
+        // Every digit gets the same height; the narrow "1" stays narrow, centred in its cell.
+        Box ink = cell.inset(outline / 2 + 1.5);
+        inkPath(cr, std::to_string(d), Lang::En, Box{ink.x, ink.y, ink.w, ink.h});
         draw::strokeKeep(cr, ink::outline, outline);
         draw::fillVertical(cr, cell, top, bottom);
     }

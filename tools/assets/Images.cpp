@@ -59,19 +59,21 @@ void scatterPieces(cairo_t* cr, const Box& b, int count, unsigned seed, double a
 }
 
 void logo(cairo_t* cr, const Box& b) {
-    // The maker's mark: four joined pieces forming a square, and the name beneath.
-    double s = 64, x0 = b.cx() - s, y0 = b.y + 40;
+    // The maker's mark: four joined pieces in a square, a fifth of each colour beside it, the name beneath.
+    double s = 70, x0 = b.cx() - s, y0 = b.y + 22;
     motif::piece(cr, Box{x0, y0, s, s}, 1, 4 | 1);
     motif::piece(cr, Box{x0 + s - 2, y0, s, s}, 1, 8 | 1);
     motif::piece(cr, Box{x0, y0 + s - 2, s, s}, 1, 4 | 2);
     motif::piece(cr, Box{x0 + s - 2, y0 + s - 2, s, s}, 1, 8 | 2);
+    motif::piece(cr, Box{x0 - 78, y0 + s + 10, 56, 54}, 2, 0);
+    motif::piece(cr, Box{x0 + 2 * s + 20, y0 + s + 10, 56, 54}, 3, 0);
     TextStyle t;
-    t.size = 64;
+    t.size = 66;
     t.fill = Rgb::hex(0x5a3a92);
-    drawWord(cr, "KELO KELO", Box{b.x + 20, b.y + 178, b.w - 40, 70}, t);
-    t.size = 26;
-    t.fill = Rgb::hex(0x9a8ab8);
-    drawWord(cr, "GAME WORKS", Box{b.x + 20, b.y + 246, b.w - 40, 32}, t);
+    drawWord(cr, "KELO KELO", Box{b.x + 20, b.y + 176, b.w - 40, 72}, t);
+    t.size = 28;
+    t.fill = Rgb::hex(0xe0404f);
+    drawWord(cr, "GAME WORKS", Box{b.x + 20, b.y + 246, b.w - 40, 34}, t);
 }
 
 void titleBackground(cairo_t* cr, const Box& b) {

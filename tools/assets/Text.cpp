@@ -153,6 +153,27 @@ void textPath(cairo_t* cr, const std::string& text, Lang lang, const Box& box, T
     cairo_path_destroy(path);
 }
 
+void inkPath(cairo_t* cr, const std::string& text, Lang lang, const Box& box, Role role) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    selectFace(cr, lang, role, 100);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_text_path(cr, text.c_str());
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_path_t* raw = cairo_copy_path(cr);
+    cairo_restore(cr);
+    double k = std::min(box.w / std::max(1.0, x1 - x0), box.h / std::max(1.0, y1 - y0));
+    cairo_save(cr);
+    cairo_translate(cr, box.cx() - (x0 + x1) / 2 * k, box.cy() - (y0 + y1) / 2 * k);
+    cairo_scale(cr, k, k);
+    cairo_new_path(cr);
+    cairo_append_path(cr, raw);
+    cairo_restore(cr);
+    cairo_path_destroy(raw);
+}
+
 void drawText(cairo_t* cr, const std::string& text, Lang lang, const Box& box, TextStyle s) {
     cairo_save(cr);
     s = pathOf(cr, text, lang, box, s);

@@ -44,6 +44,10 @@ void drawText(cairo_t* cr, const std::string& text, Lang lang, const Box& box, T
 // Leaves the outline of the fitted text (as drawText would place it) as the current path.
 void textPath(cairo_t* cr, const std::string& text, Lang lang, const Box& box, TextStyle style);
 
+// Leaves the outline of `text` as the current path, scaled so its ink (not its line box) fills
+// `box` as far as it can without distorting; for digits and single glyphs in fixed cells.
+void inkPath(cairo_t* cr, const std::string& text, Lang lang, const Box& box, Role role = Role::Display);
+
 // Width and height `text` takes at style.size.
 void measureText(cairo_t* cr, const std::string& text, Lang lang, const TextStyle& style, double& width,
                  double& height);

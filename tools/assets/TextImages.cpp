@@ -92,11 +92,9 @@ void buttonTexts(const std::string& out) {
 
 void titles(const std::string& out) {
     write3(out, "title_text", 560, 190, [](cairo_t* cr, Lang lang, const Box& b) {
-        for (int k = 1; k <= 4; ++k) {
-            double x = b.x + 40 + (k - 1) * 160, y = k % 2 ? 8 : 128;
-            motif::piece(cr, Box{x, y, 48, 46}, k, 0);
-        }
-        fancyWord(cr, caption("title_text").in(lang), lang, b.inset(20, 30), Rgb::hex(0xfff27a), Rgb::hex(0xff6a2a), 120);
+        const double corner[][2] = {{4, 4}, {b.w - 52, 4}, {4, b.h - 50}, {b.w - 52, b.h - 50}};
+        for (int k = 1; k <= 4; ++k) motif::piece(cr, Box{corner[k - 1][0], corner[k - 1][1], 48, 46}, k, 0);
+        fancyWord(cr, caption("title_text").in(lang), lang, b.inset(58, 24), Rgb::hex(0xfff27a), Rgb::hex(0xff6a2a), 120);
     });
     write3(out, "title_touch", 520, 70, [](cairo_t* cr, Lang lang, const Box& b) {
         drawText(cr, caption("title_touch").in(lang), lang, b.inset(4), plain(50, ink::white, 9));
@@ -216,7 +214,7 @@ void infoBack(cairo_t* cr, Lang lang, const Box& b) {
     cairo_move_to(cr, 14, b.h - 124);
     cairo_line_to(cr, w - 14, b.h - 124);
     draw::stroke(cr, Rgb{1, 1, 1, 0.5}, 2);
-    line(cr, caption("cap_profile").in(lang), lang, 14, w - 14, 135, 16, b, plain(14, Rgb{1, 1, 1, 0.7}, 0));
+    line(cr, caption("cap_profile").in(lang), lang, 14, w - 14, 138, 16, b, plain(14, Rgb{1, 1, 1, 0.7}, 0));
 }
 
 void textResult(cairo_t* cr, Lang lang, const Box& b) {
@@ -294,19 +292,17 @@ void descriptions(const std::string& out) {
 
 void comboSheet(const std::string& out) {
     write3(out, "game_combo", 68 * 14, 68, [](cairo_t* cr, Lang lang, const Box& b) {
-        TextStyle s = plain(64, ink::white, 9);
         for (int i = 0; i <= 10; ++i) {
             Box cell{b.x + 68.0 * i, b.y, 68, 68};
             // Cell 10 is the narrow leading "1" of 10-19, set against the digit after it.
             std::string d = i < 10 ? std::to_string(i) : "1";
-            Box at = i < 10 ? cell.inset(2) : Box{cell.x + 30, cell.y + 2, 36, 64};
-            textPath(cr, d, Lang::En, at, s);
-            draw::strokeKeep(cr, ink::outline, 11);
+            Box at = i < 10 ? cell.inset(7, 6) : Box{cell.x + 34, cell.y + 6, 28, 56};
+            inkPath(cr, d, Lang::En, at);
+            draw::strokeKeep(cr, ink::outline, 10);
             draw::fillVertical(cr, cell, Rgb::hex(0xfff27a), Rgb::hex(0xff7a1a));
         }
         Box word{b.x + 68.0 * 11, b.y, 68 * 3, 68};
-        TextStyle ws = plain(50, ink::white, 8);
-        textPath(cr, caption("combo_word").in(lang), lang, word.inset(6, 6), ws);
+        inkPath(cr, caption("combo_word").in(lang), lang, word.inset(10, 12));
         draw::strokeKeep(cr, ink::outline, 9);
         draw::fillVertical(cr, word, Rgb::hex(0xffffff), Rgb::hex(0xffd24a));
     });
