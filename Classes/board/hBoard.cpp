@@ -1,0 +1,214 @@
+// Board set-up: the fixed children, the side-dependent ones, the start of a game, cells and reports.
+#include "hBoard.h"
+
+#include <cmath>
+
+#include "engine/Actions.h"
+#include "engine/ClippingNode.h"
+#include "engine/LayerColor.h"
+#include "engine/ProgressTimer.h"
+#include "hBlock.h"
+#include "hGame.h"
+#include "hMini.h"
+#include "hMover.h"
+#include "hNext.h"
+#include "hScore.h"
+#include "hUtil.h"
+
+using namespace engine;
+
+namespace {
+struct Side {
+    Color4B tint;
+    Rect frame;
+    Vec2 nextAt;
+    float timerX;
+    Rect timers[3];  // cloud, bubble, magnet
+};
+constexpr Side kPlayerSide{{100, 0, 0, 150},
+                           {1412, 0, 422, 770},
+                           {418.5f, 600},
+                           471.2f,
+                           {{506, 1691, 130, 130}, {1056, 1522, 130, 130}, {0, 1877, 130, 130}}};
+constexpr Side kOpponentSide{{0, 0, 100, 150},
+                             {852, 985, 422, 770},
+                             {-155, 600},
+                             -99.2f,
+                             {{872, 1641, 130, 130}, {1579, 336, 130, 130}, {740, 1641, 130, 130}}};
+constexpr float kTimerYs[3] = {516, 396, 276};
+constexpr Rect kTimerIcons[3] = {{1342, 1432, 130, 130}, {152, 1842, 130, 130}, {351, 1725, 130, 130}};
+constexpr Vec2 kBoardCentre(186, 360);
+}  // namespace
+
+Vec2 hBoard::HomePosition(int column, int row) {
+    return Vec2(std::floor(62.0f * column + 0.5f) + 31, std::floor(60.0f * row + 0.5f));
+}
+
+hBoard* hBoard::createBoard() {
+    hBoard* b = new hBoard();
+    b->autorelease();
+    b->setContentSize(Size(372, 720));
+    b->setAnchorPoint(Vec2(0, 0));
+
+    Sprite* stencil = hUtil::CreateSpriteGame(Rect(988, 0, 422, 770));
+    stencil->setPosition(kBoardCentre);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0);
+    b->addChild(clip, 1, 1000);
+    b->clip_ = clip;
+    clip->addChild(Layer::create(), 10000, 10000);
+    clip->addChild(Layer::create(), 2, 10001);
+
+    for (int r = 0; r < board::kSpriteRows; ++r)
+        for (int c = 0; c < board::kColumns; ++c) {
+            b->grid[c][r] = Empty;
+            hMini* m = hMini::createMini(Empty);
+            m->setVisible(false);
+            m->setPosition(HomePosition(c, r));
+            m->setOwner(b);
+            const int tag = board::kColumns * r + c + 1;
+            clip->addChild(m, tag, tag);
+            b->minis_[c][r] = m;
+        }
+
+    b->mover_ = hMover::create();
+    b->mover_->setVisible(false);
+    clip->addChild(b->mover_, 5002, 5002);
+
+    for (int i = 0; i < 2; ++i) {
+        Sprite* p = Sprite::create(board::kPanels, Rect(0, 0, 2, 2));
+        p->setOpacity(0);
+        clip->addChild(p, 3, 5003 + i);
+        (i == 0 ? b->previewFirst_ : b->previewSecond_) = p;
+    }
+
+    Sprite* marker = Sprite::create(board::kPanels, Rect(640, 310, 64, 62));
+    marker->setPosition(155, 690);
+    marker->runAction(RepeatForever::create(Sequence::create(OrbitTurn::create(0.3f, 0, 180), DelayTime::create(3),
+                                                             OrbitTurn::create(0.3f, 180, 180), DelayTime::create(3))));
+    clip->addChild(marker, 1, 5001);
+
+    b->addChild(Layer::create(), 1999, 1999);
+
+    Layer* items = Layer::create();
+    for (int i = 0; i < 3; ++i) {
+        Sprite* icon = hUtil::CreateSprite(kTimerIcons[i]);
+        icon->setVisible(false);
+        items->addChild(icon, 999 + 1000 * i, 999 + 1000 * i);
+    }
+    b->addChild(items, 4500, 4500);
+    b->itemLayer_ = items;
+    return b;
+}
+
+void hBoard::Create(bool isOpponent, bool isNetworked) {
+    const Side& side = isOpponent ? kOpponentSide : kPlayerSide;
+    addChild(LayerColor::create(side.tint, 372, 720), 0, 0);
+    Sprite* frame = hUtil::CreateSpriteGame(side.frame);
+    frame->setPosition(kBoardCentre);
+    addChild(frame, 999);
+
+    score_ = hScore::create();
+    score_->CreateScore(isOpponent);
+    score_->setPosition(10, -40);
+    addChild(score_, 3000, 3000);
+
+    block_ = hBlock::create();
+    block_->setAnchorPoint(Vec2(0, 0));
+    block_->setPosition(0, 738);
+    addChild(block_, 2000, 2000);
+
+    next_ = hNext::create();
+    next_->Create(isOpponent);
+    next_->setAnchorPoint(Vec2(0, 0));
+    next_->setPosition(side.nextAt);
+    addChild(next_, 4000, 4000);
+    next_->Set(seqIndexA, seqIndexB);
+
+    for (int i = 0; i < 3; ++i) {
+        ProgressTimer* timer = ProgressTimer::create(hUtil::CreateSprite(side.timers[i]));
+        timer->setType(ProgressTimer::Type::Radial);
+        timer->setPosition(side.timerX, kTimerYs[i]);
+        timer->setVisible(false);
+        itemLayer_->addChild(timer, 1000 * (i + 1), 1000 * (i + 1));
+    }
+    networked = isNetworked;
+}
+
+hMini* hBoard::GetMini(int column, int row) const {
+    if (column < 0 || column >= board::kColumns || row < 0 || row >= board::kSpriteRows) return nullptr;
+    return minis_[column][row];
+}
+
+void hBoard::PutMini(int column, int row, int kind) {
+    if (column < 0 || column >= board::kColumns || row < 0 || row >= board::kRows) return;
+    grid[column][row] = kind;
+    if (hMini* m = GetMini(column, row)) {
+        m->ResetPiece(HomePosition(column, row));
+        m->ChangeMini(kind, 0);
+        m->setVisible(kind != Empty);
+    }
+}
+
+void hBoard::ClearWell() {
+    for (int c = 0; c < board::kColumns; ++c)
+        for (int r = 0; r < board::kRows; ++r) {
+            grid[c][r] = Empty;
+            // Every sprite, not only those of full cells: one stopped mid-animation would stay busy.
+            if (hMini* m = GetMini(c, r)) m->ResetPiece(HomePosition(c, r));
+        }
+}
+
+void hBoard::SetGame() {
+    ClearWell();
+    PrevieHide();
+    pendingGarbage = incomingGarbage = chain = chainAtDrop = gameOver = 0;
+    piecesSpawned = attackTotal = maxChain = chainSteps = attackRemainder = 0;
+    mover_->setVisible(false);
+    AddScore(-1);
+    packetQueue.clear();
+    if (block_) {
+        block_->Set(0, 0.01f);
+        block_->BubbleEffect(false);
+    }
+    if (next_) next_->Set(seqIndexA, seqIndexB);
+    if (hGame::get()->gameMode != 4) {
+        const hBoardItems items = host ? host->PanelItems(*this) : hBoardItems{};
+        hasCloud = items.cloud;
+        hasBubble = items.bubble;
+        hasMagnet = items.magnet;
+        if (driver) driver->GameSet(*this);
+    }
+    if (networked) {
+        unschedule(&hBoard::step);
+        schedule(&hBoard::netstep, 0.01f);
+        if (!sender) schedule(&hBoard::run, 0.01f);
+    } else {
+        unschedule(&hBoard::netstep);
+        unschedule(&hBoard::run);
+        schedule(&hBoard::step, 0.01f);
+    }
+    aiStrategy = int(lrand48() % 4) + 1;
+    paused = false;
+}
+
+hBoard* hBoard::Other() const { return host ? host->OtherBoard(*this) : nullptr; }
+
+int hBoard::ColumnHeight(int column, int rows) const {
+    int h = 0;
+    for (int r = 0; r < rows; ++r)
+        if (grid[column][r] != Empty) h = r + 1;
+    return h;
+}
+
+PacketData hBoard::PacketMake(int type, int value1, int value2, int value3, int value4, int value5) const {
+    return PacketData{type, value1, value2, value3, value4, value5};
+}
+
+void hBoard::SendPacket(const PacketData& event) {
+    if (sender && host) host->BoardReport(*this, event);
+}
+
+void hBoard::SendMove() {
+    SendPacket(PacketMake(PacketData::kMove, int(pivot.x), int(pivot.y), orientation, firstType, secondType));
+}

@@ -1,0 +1,168 @@
+// One player's well: the grid and its pieces, the falling pair, clearing and chains, garbage and the
+// turn cycle, with what is drawn around it.
+#pragma once
+
+#include <deque>
+#include <utility>
+
+#include "PacketData.h"
+#include "engine/Geometry.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "hBoardDriver.h"
+#include "hBoardHost.h"
+#include "hBoardTypes.h"
+
+class hBlock;
+class hMini;
+class hMover;
+class hNext;
+class hScore;
+
+class hBoard : public engine::Layer {
+public:
+    static constexpr int kPlayerTag = 1001;
+    static constexpr int kOpponentTag = 1002;
+
+    // A board with all fields zero and its fixed children: clipping area with its layers, the 84
+    // piece sprites, the pair, the landing previews, the top-out marker, bubble and item-timer layers.
+    static hBoard* createBoard();
+    // Adds the side's tint, frame, score counter, garbage indicator, next preview and item timers.
+    void Create(bool isOpponent, bool isNetworked);
+    // Empties the board for a new game and schedules its cycle; `state` is left for the match flow.
+    void SetGame();
+
+    // The screen that hosts this board and the optional computer/item seams; neither is owned.
+    void setHost(hBoardHost* h) { host = h; }
+    void setDriver(hBoardDriver* d) { driver = d; }
+
+    // The sprite of cell (column, row), or null outside columns 0-5 and rows 0-13.
+    hMini* GetMini(int column, int row) const;
+    hMover* GetMover() const { return mover_; }
+    hNext* GetNext() const { return next_; }
+    hScore* GetScore() const { return score_; }
+    hBlock* GetBlock() const { return block_; }
+    // Where the sprite of cell (column, row) rests: its bottom centre.
+    static engine::Vec2 HomePosition(int column, int row);
+    // Sets a cell and shows its sprite plainly at home (layouts of demonstrations and tests).
+    void PutMini(int column, int row, int kind);
+
+    // Falling pair (state 4). Every call here is ignored unless `state` is 4 and not `paused`.
+    void NewMini();
+    bool IsMove(MoveType type) const;
+    void MoveMini(TouchType touch);
+    void Orien(bool clockwise);
+    void PreviewMove();
+    void PreviewSet();
+    void PrevieHide();
+
+    // Lock, join, clear, gravity and score; the cycle calls them in this order.
+    void DropMini();
+    void ChangeMinis();
+    // Non-zero while any piece of the grid animates or is busy.
+    int isMiniAction() const;
+    void CheckProecess(int column, int row);
+    int CheckDelete(int column, int row);
+    void CheckBlock(int column, int row);
+    // One clearing step; the cleared cells empty themselves 0.8 s later.
+    void DelMini();
+    void DeleteEffect(hMini* piece);
+    void AllDropMini();
+    // Points of the step just cleared; returns the garbage units they make with the remainder.
+    int CaleScore();
+    void AddScore(int n);
+
+    // Garbage: cancel and send after a clearing step; how much falls now and from where; the fall.
+    void AttackCalc(int units);
+    std::pair<int, int> BlockDropCount();
+    // BlockDropCount for a given random column.
+    std::pair<int, int> BlockDropCountFrom(int randomColumn) const;
+    void BlockDrop(int end, int start);
+
+    // The turn cycle: offline, online, and the replay of the opponent's events.
+    void step(float dt);
+    void netstep(float dt);
+    void run(float dt);
+
+    // Ends of a game.
+    void GameWin();
+    void GameLose();
+    void GameDraw();
+    void GameClear();
+
+    PacketData PacketMake(int type, int value1 = 0, int value2 = 0, int value3 = 0, int value4 = 0, int value5 = 0) const;
+    // Reports a decision of a `sender` board to the host; nothing for other boards.
+    void SendPacket(const PacketData& event);
+    // The move event of the pair's current place.
+    void SendMove();
+
+    int grid[board::kColumns][board::kRows] = {};
+    int orientation = Up;
+    int state = 0;
+    engine::Vec2 pivot;
+    int firstType = 0;
+    int secondType = 0;
+    int seqIndexA = 0;
+    int seqIndexB = 0;
+    bool hardDrop = false;
+    bool paused = false;
+    int groupSize[board::kColumns][board::kRows] = {};
+    int visited[board::kColumns][board::kRows] = {};
+    int groupCount = 0;
+    int clearedTotal = 0;
+    int clearedPerType[board::kTypeSlots] = {};
+    int pendingGarbage = 0;
+    int incomingGarbage = 0;
+    int chain = 0;
+    int chainAtDrop = 0;
+    int attackRemainder = 0;
+    float lockTimer = 0;
+    std::deque<PacketData> packetQueue;
+    bool sender = false;
+    bool networked = false;
+    int gameOver = 0;
+    int piecesSpawned = 0;
+    int attackTotal = 0;
+    int maxChain = 0;
+    int chainSteps = 0;
+    bool hasCloud = false, hasBubble = false, hasMagnet = false;
+    bool cloudActive = false, bubbleActive = false, magnetActive = false;
+    bool aiEnabled = false;
+    int aiLevel = 0;
+    int aiStrategy = 0;
+
+    hBoardHost* host = nullptr;
+    hBoardDriver* driver = nullptr;
+
+protected:
+    hBoard() = default;
+
+private:
+    // One run of the cycle; `online` takes the reports and waits of the networked boards.
+    void Cycle(float dt, bool online);
+    bool Remote() const { return networked && !sender; }
+    bool IsPlayer() const { return getTag() == kPlayerTag; }
+    hBoard* Other() const;
+    int ColumnHeight(int column, int rows) const;
+    // Executes queue event `e` when the current state takes it; false when it must wait.
+    bool RunEvent(const PacketData& e);
+    void RunMove(const PacketData& e);
+    // Every cell to 0 and every sprite idle and hidden at home.
+    void ClearWell();
+    void LoseDone();
+    void ClearDone();
+    void ClearDone2();
+
+    engine::Node* clip_ = nullptr;
+    hMini* minis_[board::kColumns][board::kSpriteRows] = {};
+    hMover* mover_ = nullptr;
+    engine::Sprite* previewFirst_ = nullptr;
+    engine::Sprite* previewSecond_ = nullptr;
+    hNext* next_ = nullptr;
+    hScore* score_ = nullptr;
+    hBlock* block_ = nullptr;
+    engine::Node* itemLayer_ = nullptr;
+    // Effect position of each kind in the current clearing step.
+    engine::Vec2 effectAt_[board::kTypeSlots];
+    bool effectSet_[board::kTypeSlots] = {};
+};

@@ -1,0 +1,249 @@
+// The falling pair: release, collision questions, the player's actions, rotation kicks, landing preview.
+#include <cmath>
+
+#include "hBoard.h"
+#include "hGame.h"
+#include "hMini.h"
+#include "hMover.h"
+#include "hNext.h"
+#include "hSequence.h"
+
+using namespace engine;
+
+namespace {
+constexpr Vec2 kSpawn(124, 726);
+
+bool within(int c, int r, Vec2 p, float d) {
+    const float dx = 62.0f * c - p.x, dy = 60.0f * r - p.y;
+    return dx * dx + dy * dy <= d * d;
+}
+
+int roundColumn(float x) { return int(std::floor(x / 62 + 0.5f)); }
+}  // namespace
+
+void hBoard::NewMini() {
+    if (hBoard* other = Other()) {
+        other->pendingGarbage += other->incomingGarbage;
+        other->incomingGarbage = 0;
+    }
+    if (IsPlayer() && hGame::get()->gameMode == 4) {
+        if (chain > 0 && host) host->SingleTurnReport(*this);
+        // In single play the idle board only shows what the last turn produced.
+        hBoard* other = Other();
+        if (other && other->pendingGarbage > 0) {
+            other->ClearWell();
+            const auto [end, start] = other->BlockDropCount();
+            other->BlockDrop(end, start);
+            other->pendingGarbage = 0;
+        }
+    }
+    if (next_) next_->Next();
+    pivot = kSpawn;
+    orientation = Up;
+    chain = 0;
+    chainAtDrop = 0;
+    firstType = board::SeqA(seqIndexA);
+    secondType = board::SeqB(seqIndexB);
+    seqIndexA = board::NextIndex(board::SequenceIndex(seqIndexA));
+    seqIndexB = board::NextIndex(board::SequenceIndex(seqIndexB));
+    mover_->NewMinis(firstType, secondType);
+    mover_->target = pivot;
+    mover_->setPosition(pivot);
+    mover_->setVisible(true);
+    lockTimer = 1.0f;
+    PreviewSet();
+    piecesSpawned += 2;
+}
+
+bool hBoard::IsMove(MoveType type) const {
+    const float x = pivot.x, y = pivot.y;
+    // Any occupied cell of `column` within `d` of `p`; columns outside the well hold nothing.
+    auto columnBlocked = [this](int column, Vec2 p, float d) {
+        if (column < 0 || column >= board::kColumns) return false;
+        for (int r = 0; r < board::kRows; ++r)
+            if (grid[column][r] != Empty && within(column, r, p, d)) return true;
+        return false;
+    };
+    auto anyWithin = [this](Vec2 p, float d) {
+        for (int c = 0; c < board::kColumns; ++c)
+            for (int r = 0; r < board::kRows; ++r)
+                if (grid[c][r] != Empty && within(c, r, p, d)) return true;
+        return false;
+    };
+    auto rowEmpty = [this](int column, int row) {
+        if (column < 0 || column >= board::kColumns || row < 0 || row >= board::kRows) return true;
+        return grid[column][row] == Empty;
+    };
+
+    switch (type) {
+        case MoveType::PivotLeft:
+            return x > 0 && !columnBlocked(roundColumn(x - 62), Vec2(x, y), 85);
+        case MoveType::PivotRight:
+            return x < 310 && !columnBlocked(roundColumn(x + 62), Vec2(x, y), 85);
+        case MoveType::UpRight:
+        case MoveType::UpLeft: {
+            const bool right = type == MoveType::UpRight;
+            if (right ? !(x < 310) : !(x > 0)) return false;
+            const int c = roundColumn(right ? x + 62 : x - 62);
+            const int r1 = int(std::floor((y + 60) / 60 + 0.5f));
+            return rowEmpty(c, r1) && !columnBlocked(c, Vec2(x, y + 60), 85);
+        }
+        case MoveType::PairDown: {
+            if (!(y > 0) || (orientation == Down && !(y - 60 > 0))) return false;
+            Vec2 second(x, y);
+            if (orientation == Right) second = Vec2(x + 62, y);
+            else if (orientation == Left) second = Vec2(x - 62, y);
+            else if (orientation == Down) second = Vec2(x, y - 60);
+            return !anyWithin(Vec2(x, y), 60) && !anyWithin(second, 60);
+        }
+        case MoveType::PairLeft:
+        case MoveType::PairRight: {
+            const bool left = type == MoveType::PairLeft;
+            Vec2 q(x, y);
+            if (orientation == (left ? Left : Right)) q = Vec2(left ? x - 62 : x + 62, y);
+            else if (orientation == Down) q = Vec2(x, y - 60);
+            if (left ? !(x > 0 && q.x > 0) : !(x < 310 && q.x < 310)) return false;
+            for (int c = 0; c < board::kColumns; ++c) {
+                const float cx = std::floor(62.0f * c + 0.5f);
+                if (left ? !(cx < q.x) : !(cx > q.x)) continue;
+                if (columnBlocked(c, q, 85)) return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+void hBoard::MoveMini(TouchType touch) {
+    if (state != 4 || paused) return;
+    switch (touch) {
+        case TouchType::RotateLeft: Orien(false); break;
+        case TouchType::RotateRight: Orien(true); break;
+        case TouchType::Left:
+        case TouchType::Right: {
+            const bool left = touch == TouchType::Left;
+            if (!IsMove(left ? MoveType::PairLeft : MoveType::PairRight)) break;
+            pivot.x += left ? -62 : 62;
+            mover_->target = pivot;
+            if (IsPlayer()) hGame::get()->playSound("sfx_move.wav");
+            SendMove();
+            break;
+        }
+        case TouchType::Down:
+            for (int i = 0; i < 61; ++i) {
+                if (IsMove(MoveType::PairDown)) {
+                    pivot.y -= 1;
+                    mover_->target = pivot;
+                } else if (!(pivot.y < mover_->getPositionY())) {
+                    lockTimer = 0;  // resting and drawn in place: lock on the next cycle
+                    return;
+                }
+            }
+            SendMove();
+            break;
+        case TouchType::Drop:
+            hardDrop = true;
+            state = 6;
+            break;
+        default: return;
+    }
+    PreviewMove();
+}
+
+void hBoard::Orien(bool clockwise) {
+    if (mover_->rotating) return;
+    if (IsPlayer()) hGame::get()->playSound("sfx_spin.mp3");
+    const int from = orientation;
+    const bool R = IsMove(MoveType::PivotRight), L = IsMove(MoveType::PivotLeft);
+    const bool UR = IsMove(MoveType::UpRight), UL = IsMove(MoveType::UpLeft);
+    orientation = Down;
+    const bool D = IsMove(MoveType::PairDown);
+    orientation = from;
+
+    auto kick = [this](float dx) { pivot.x += dx; };
+    auto lift = [this] { pivot.y += 60; };
+    int to = from;
+    switch (from) {
+        case Up:
+            if (clockwise) {
+                to = Right;
+                if (R) {
+                } else if (L) kick(-62);
+                else if (UR) lift();
+                else {
+                    to = Down;
+                    if (!D) lift();
+                }
+            } else {
+                to = Left;
+                if (L) {
+                } else if (R) kick(62);
+                else if (UL) lift();
+                else {
+                    to = Down;
+                    if (!D) lift();
+                }
+            }
+            break;
+        case Right:
+            if (clockwise) {
+                to = Down;
+                if (!D) lift();
+            } else {
+                to = Up;
+            }
+            break;
+        case Down:
+            if (clockwise) {
+                to = Left;
+                if (L) {
+                } else if (R) kick(62);
+                else to = Up;
+            } else {
+                to = Right;
+                if (R) {
+                } else if (L) kick(-62);
+                else to = Up;
+            }
+            break;
+        case Left:
+            if (clockwise) {
+                to = Up;
+            } else {
+                to = Down;
+                if (!D) lift();
+            }
+            break;
+    }
+    orientation = to;
+    mover_->target = pivot;
+    mover_->OrienAni(from, to, false);
+    SendMove();
+}
+
+void hBoard::PreviewMove() {
+    const int c = board::clampInt(roundColumn(pivot.x), 0, board::kColumns - 1);
+    const int c2 = board::clampInt(orientation == Right ? c + 1 : orientation == Left ? c - 1 : c, 0, board::kColumns - 1);
+    auto lowestEmpty = [this](int column) {
+        for (int r = 0; r <= 22; ++r)
+            if (grid[column][r] == Empty) return r;
+        return 23;
+    };
+    const int r = lowestEmpty(c) + (orientation == Down ? 1 : 0);
+    const int r2 = lowestEmpty(c2) + (orientation == Up ? 1 : 0);
+    previewFirst_->setPosition(62.0f * c + 31, 60.0f * r + 30);
+    previewSecond_->setPosition(62.0f * c2 + 31, 60.0f * r2 + 30);
+}
+
+void hBoard::PreviewSet() {
+    PreviewMove();
+    previewFirst_->setTextureRect(Rect(0, 62.0f * (firstType - 1), 64, 62));
+    previewSecond_->setTextureRect(Rect(0, 62.0f * (secondType - 1), 64, 62));
+    previewFirst_->setOpacity(100);
+    previewSecond_->setOpacity(100);
+}
+
+void hBoard::PrevieHide() {
+    previewFirst_->setOpacity(0);
+    previewSecond_->setOpacity(0);
+}
