@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "InputDriver.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 
@@ -10,6 +11,7 @@ using namespace engine;
 using enginetest::EngineTest;
 using enginetest::keyEvent;
 using enginetest::touchEvent;
+using controls_test::touch;
 using Type = InputEvent::Type;
 
 namespace {
@@ -46,14 +48,10 @@ protected:
         return n;
     }
 
-    void touch(Type type, int id, Vec2 at) {
-        director()->queueInput(touchEvent(type, {{id, at}}));
-        director()->stepFrame();
-    }
     void tap(Vec2 at, int id = 0) {
-        touch(Type::TouchesBegan, id, at);
-        touch(Type::TouchesMoved, id, at + Vec2(5, 0));
-        touch(Type::TouchesEnded, id, at + Vec2(5, 0));
+        touch(Type::TouchesBegan, at, id);
+        touch(Type::TouchesMoved, at + Vec2(5, 0), id);
+        touch(Type::TouchesEnded, at + Vec2(5, 0), id);
     }
 };
 
@@ -90,7 +88,7 @@ class SceneGraphPriority : public Touches, public ::testing::WithParamInterface<
 
 TEST_P(SceneGraphPriority, FrontToBackInDrawingOrder) {
     for (const auto& [name, z] : GetParam().nodes) nodeWithHandler(name, false, nullptr, z);
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_EQ(log_, GetParam().expected);
 }
 
@@ -105,7 +103,7 @@ TEST_F(Touches, ChildrenAskBeforeTheirParentUnlessDrawnBehindIt) {
     Node* panel = nodeWithHandler("panel", false);
     nodeWithHandler("front", false, panel, 1);
     nodeWithHandler("behind", false, panel, -1);
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_EQ(log_, (Log{"front:began0", "panel:began0", "behind:began0"}));
 }
 
@@ -115,7 +113,7 @@ TEST_F(Touches, FixedPrioritiesAroundTheSceneGraph) {
     events().addEventListenerWithFixedPriority(handler("minus1", Rect(0, 0, 1280, 800), false), -1);
     events().addEventListenerWithFixedPriority(handler("plus1", Rect(0, 0, 1280, 800), false), 1);
     events().addEventListenerWithFixedPriority(handler("minus5", Rect(0, 0, 1280, 800), false), -5);
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_EQ(log_, (Log{"minus5:began0", "minus1:began0", "node:began0", "plus1:began0", "plus2:began0"}));
 }
 
@@ -139,25 +137,25 @@ TEST_F(Touches, HandlersGoWithTheirNode) {
 TEST_F(Touches, PausedNodeIsNotAskedUntilResumed) {
     Node* n = nodeWithHandler("a", true);
     n->pause();
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_TRUE(log_.empty());
     n->resume();
-    touch(Type::TouchesBegan, 1, {10, 10});
+    touch(Type::TouchesBegan, {10, 10}, 1);
     EXPECT_EQ(log_, Log{"a:began1"});
 }
 
 TEST_F(Touches, NodeOffTheSceneIsNotAsked) {
     RefPtr<Node> loose(Node::create());
     events().addEventListenerWithSceneGraphPriority(handler("loose", Rect(0, 0, 1280, 800), true), loose);
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_TRUE(log_.empty());
 }
 
 // The claimer is told of the end of its touch even if its node was moved out from under it.
 TEST_F(Touches, CancelGoesToTheClaimer) {
     nodeWithHandler("a", true);
-    touch(Type::TouchesBegan, 3, {10, 10});
-    touch(Type::TouchesCancelled, 3, {10, 10});
+    touch(Type::TouchesBegan, {10, 10}, 3);
+    touch(Type::TouchesCancelled, {10, 10}, 3);
     EXPECT_EQ(log_, (Log{"a:began3", "a:cancelled3"}));
 }
 
@@ -168,8 +166,8 @@ TEST_F(Touches, FingersAreClaimedOneByOne) {
     events().addEventListenerWithSceneGraphPriority(handler("right", Rect(640, 0, 640, 800), true), right);
     director()->queueInput(touchEvent(Type::TouchesBegan, {{0, {100, 100}}, {1, {900, 100}}}));
     director()->stepFrame();
-    touch(Type::TouchesEnded, 1, {900, 100});
-    touch(Type::TouchesMoved, 0, {120, 100});
+    touch(Type::TouchesEnded, {900, 100}, 1);
+    touch(Type::TouchesMoved, {120, 100});
     EXPECT_EQ(log_, (Log{"right:began0", "left:began0", "right:began1", "right:ended1", "left:moved0"}));
 }
 
@@ -183,9 +181,9 @@ TEST_F(Touches, TouchKnowsWhereItStartedAndWasLast) {
         now = t->getLocation();
     };
     events().addEventListenerWithFixedPriority(l, 1);
-    touch(Type::TouchesBegan, 0, {10, 10});
-    touch(Type::TouchesMoved, 0, {40, 10});
-    touch(Type::TouchesEnded, 0, {70, 30});
+    touch(Type::TouchesBegan, {10, 10});
+    touch(Type::TouchesMoved, {40, 10});
+    touch(Type::TouchesEnded, {70, 30});
     EXPECT_EQ(start, Vec2(10, 10));
     EXPECT_EQ(previous, Vec2(40, 10));
     EXPECT_EQ(now, Vec2(70, 30));
@@ -222,18 +220,18 @@ TEST_F(Touches, HandlerRemovedInsideItsCallIsNotCalledAgain) {
 
 TEST_F(Touches, TouchThatNeverBeganIsIgnored) {
     nodeWithHandler("a", false);
-    touch(Type::TouchesMoved, 4, {10, 10});
-    touch(Type::TouchesEnded, 4, {10, 10});
+    touch(Type::TouchesMoved, {10, 10}, 4);
+    touch(Type::TouchesEnded, {10, 10}, 4);
     EXPECT_TRUE(log_.empty());
 }
 
 // A finger still down when the Director is reset can begin again afterwards.
 TEST_F(Touches, ResetForgetsTouchesStillDown) {
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     director()->reset();
     director()->runWithScene(Scene::create());
     events().addEventListenerWithFixedPriority(handler("after", Rect(0, 0, 1280, 800), true), 1);
-    touch(Type::TouchesBegan, 0, {10, 10});
+    touch(Type::TouchesBegan, {10, 10});
     EXPECT_EQ(log_, Log{"after:began0"});
 }
 
