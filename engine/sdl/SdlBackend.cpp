@@ -26,6 +26,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
         return nullptr;
     }
     b->subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.headless && (!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
+        // SDL falls back to drawing nowhere when there is no display; a player would see nothing.
+        error = "no display to open a window on (SDL found only its '" + driver + "' video driver)";
+        return nullptr;
+    }
     // Controllers are a bonus: without them the keyboard and mouse still work.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) b->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
