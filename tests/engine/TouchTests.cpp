@@ -235,6 +235,24 @@ TEST_F(Touches, ResetForgetsTouchesStillDown) {
     EXPECT_EQ(log_, Log{"after:began0"});
 }
 
+// KNOWN CORE FAULT (reported, fails until fixed): input is dropped under a fade, the release
+// included, so a finger (or the mouse, always touch 0) lifted during the fade stays down for the
+// dispatcher and the player's first tap on the new scene is ignored.
+TEST_F(Touches, FingerLiftedDuringAFadeCanTapTheNextScene) {
+    nodeWithHandler("old", true);
+    touch(Type::TouchesBegan, {10, 10});
+    Scene* next = Scene::create();
+    director()->replaceScene(next, 0.5f);
+    director()->stepFrame();
+    touch(Type::TouchesEnded, {10, 10});  // under the veil
+    director()->advanceFrames(30);
+    ASSERT_FALSE(director()->isInTransition());
+    log_.clear();
+    events().addEventListenerWithSceneGraphPriority(handler("new", Rect(0, 0, 1280, 800), true), next);
+    touch(Type::TouchesBegan, {10, 10});
+    EXPECT_EQ(log_, Log{"new:began0"});
+}
+
 TEST_F(Touches, KeysReachEveryKeyboardHandler) {
     std::vector<std::string> keys;
     for (const char* name : {"a", "b"}) {
