@@ -49,7 +49,7 @@ void contactSheet(const Sheet& sheet, Canvas& art, const std::vector<const Cut*>
         t.align = Align::Start;
         double w, h;
         measureText(cr, label, Lang::En, t, w, h);
-        double lw = std::min(w + 4, std::max(double(cut->w), 60.0));
+        double lw = w + 4;  // labels of small cuts may run over their neighbours
         double lx = std::min(double(cut->x), sheet.width - lw), ly = cut->y + 1.0;
         if (cut->art == Art::PartOf) ly = cut->y + cut->h + 1.0;
         cairo_rectangle(cr, lx, ly, lw, 13);

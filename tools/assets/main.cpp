@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "Images.h"
 #include "Plist.h"
@@ -42,14 +43,29 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(out);
         if (!contact.empty()) std::filesystem::create_directories(contact);
-        assets::loadFonts(fonts);
-        assets::writeSheets(out, contact);
-        assets::writeImages(out);
-        assets::writeCharSheets(out);
-        assets::writeTextImages(out);
-        assets::unloadFonts();
-        assets::writeStringTables(out);
-        assets::writeSounds(out);
+        // Sounds need no fonts, so they are made beside the pictures.
+        std::exception_ptr soundError;
+        std::thread sounds([&] {
+            try {
+                assets::writeSounds(out);
+            } catch (...) {
+                soundError = std::current_exception();
+            }
+        });
+        try {
+            assets::loadFonts(fonts);
+            assets::writeSheets(out, contact);
+            assets::writeImages(out);
+            assets::writeCharSheets(out);
+            assets::writeTextImages(out);
+            assets::unloadFonts();
+            assets::writeStringTables(out);
+        } catch (...) {
+            sounds.join();
+            throw;
+        }
+        sounds.join();
+        if (soundError) std::rethrow_exception(soundError);
         // The game's two font files: the Korean-capable face, and the Latin display face under its game name.
         copyFont(fonts.korean, out, "NanumBarunGothicBold.ttf");
         copyFont(fonts.latin, out, "Valken.ttf");
