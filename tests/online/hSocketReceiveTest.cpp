@@ -13,7 +13,6 @@ namespace {
 
 const std::string kConnected = hSocket::kNotiConnected;
 const std::string kClosed = hSocket::kNotiClosed;
-const std::string kError = hSocket::kNotiError;
 const std::string kReceived = hSocket::kNotiReceived;
 
 class SocketReceive : public SocketTest {};
