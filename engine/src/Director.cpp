@@ -45,6 +45,9 @@ void Director::beginPendingChange() {
     pending_.clear();
     if (transition_.active) finishTransition();
     if (change.scene == running_) return;
+    // A touch that began on the old scene ends with it; its release may come under the veil,
+    // where input is not delivered, and must not leave the id held down on the new scene.
+    events_.cancelAllTouches();
     if (!running_ || change.fade <= 0) {
         runWithScene(change.scene);
         return;

@@ -70,6 +70,14 @@ void EventDispatcher::removeAllEventListeners() {
     sweep();
 }
 
+void EventDispatcher::cancelAllTouches() {
+    if (touches_.empty()) return;
+    InputEvent cancel;
+    cancel.type = InputEvent::Type::TouchesCancelled;
+    for (const auto& [id, touch] : touches_) cancel.touches.push_back({id, touch->getLocation()});
+    dispatch(cancel);
+}
+
 void EventDispatcher::reset() {
     removeAllEventListeners();
     touches_.clear();

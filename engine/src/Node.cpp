@@ -170,12 +170,20 @@ void Node::scheduleMethod(const std::string& key, std::function<void(float)> fn,
     Director::getInstance()->getScheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
 }
 
+// Held during the call, like a scheduled method: the function may remove the node.
+std::function<void(float)> Node::keepingAlive(std::function<void(float)> fn) {
+    return [this, fn = std::move(fn)](float dt) {
+        RefPtr<Node> keep(this);
+        fn(dt);
+    };
+}
+
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
-    scheduleMethod(key, std::move(fn), interval, Scheduler::kRepeatForever, -1);
+    scheduleMethod(key, keepingAlive(std::move(fn)), interval, Scheduler::kRepeatForever, -1);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    scheduleMethod(key, std::move(fn), 0, 0, delay);
+    scheduleMethod(key, keepingAlive(std::move(fn)), 0, 0, delay);
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler().unschedule(this, key); }
@@ -185,13 +193,7 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::scheduleUpdate() {
-    scheduleMethod(
-        kUpdateKey,
-        [this](float dt) {
-            RefPtr<Node> keep(this);
-            update(dt);
-        },
-        0, Scheduler::kRepeatForever, -1);
+    scheduleMethod(kUpdateKey, keepingAlive([this](float dt) { update(dt); }), 0, Scheduler::kRepeatForever, -1);
 }
 
 void Node::unscheduleUpdate() { unschedule(kUpdateKey); }

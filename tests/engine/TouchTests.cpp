@@ -235,9 +235,8 @@ TEST_F(Touches, ResetForgetsTouchesStillDown) {
     EXPECT_EQ(log_, Log{"after:began0"});
 }
 
-// KNOWN CORE FAULT (reported, fails until fixed): input is dropped under a fade, the release
-// included, so a finger (or the mouse, always touch 0) lifted during the fade stays down for the
-// dispatcher and the player's first tap on the new scene is ignored.
+// Input is dropped under a fade, the release included: a finger (or the mouse, always touch 0)
+// lifted during the fade must not stay down and eat the player's first tap on the new scene.
 TEST_F(Touches, FingerLiftedDuringAFadeCanTapTheNextScene) {
     nodeWithHandler("old", true);
     touch(Type::TouchesBegan, {10, 10});

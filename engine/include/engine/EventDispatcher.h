@@ -25,6 +25,8 @@ public:
     void pauseEventListenersForTarget(const Node* node);
     void resumeEventListenersForTarget(const Node* node);
     void removeAllEventListeners();
+    // Ends every touch still down with a cancel to whoever claimed it, freeing its id.
+    void cancelAllTouches();
     // Drops every handler and forgets the touches that were down: a clean start.
     void reset();
     int listenerCount() const;

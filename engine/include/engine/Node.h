@@ -173,6 +173,7 @@ private:
     static std::string methodKey(void (T::*method)(float));
     void scheduleMethod(const std::string& key, std::function<void(float)> fn, float interval, unsigned repeat,
                         float delay);
+    std::function<void(float)> keepingAlive(std::function<void(float)> fn);
     void insertChild(Node* child, int zOrder, int tag);
     void detachChild(size_t index, bool cleanup);
 
