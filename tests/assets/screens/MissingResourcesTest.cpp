@@ -1,0 +1,82 @@
+// Every screen that exists, run headless in each language on the generated resources folder, asks
+// for no file that the folder lacks: the engine's record of missing resources stays empty.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GalleryScene.h"
+#include "GameApp.h"
+#include "TempDir.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Language.h"
+#include "engine/NullBackend.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/SettingsStore.h"
+#include "engine/TextureCache.h"
+#include "hGame.h"
+
+using engine::Director;
+using engine::Language;
+
+namespace {
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        engine::TextureCache::getInstance()->reset();
+        engine::installNullBackend();
+        engine::RecordingAudioBackend::install();
+        engine::SettingsStore::getInstance()->setDirectory(settings.path());
+        engine::FileUtils::getInstance()->reset();
+        engine::FileUtils::getInstance()->setSearchPaths({KELO_RESOURCES_DIR});
+    }
+    void TearDown() override {
+        engine::overrideDeviceLanguage(std::nullopt);
+        Director::getInstance()->reset();
+        engine::TextureCache::getInstance()->reset();
+        engine::FileUtils::getInstance()->reset();
+    }
+    // Runs `seconds` of game time, letting every texture load come back as it goes.
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            engine::TextureCache::getInstance()->waitUntilIdle();
+            Director::getInstance()->advance(0.1);
+        }
+    }
+    std::string missing() const {
+        std::string list;
+        for (const auto& name : engine::FileUtils::getInstance()->missingResources()) list += " " + name;
+        return list;
+    }
+
+    kelo_test::TempDir settings;
+};
+
+const Language languages[] = {Language::English, Language::Korean, Language::Japanese};
+
+TEST_F(Screens, IntroThenTitleWithItsNicknameBox) {
+    for (Language language : languages) {
+        engine::overrideDeviceLanguage(language);
+        ASSERT_TRUE(GameApp().applicationDidFinishLaunching());
+        run(8.0);  // intro, the twelve sheets, the passage, and the title's first registration step
+        Director::getInstance()->reset();
+    }
+    EXPECT_EQ(missing(), "");
+}
+
+TEST_F(Screens, EveryGalleryPage) {
+    for (int language = 0; language < 3; ++language)
+        for (const std::string& page : GalleryScene::Pages()) {
+            hGame::get()->language = language;
+            engine::Scene* scene = GalleryScene::createScene(page);
+            ASSERT_NE(scene, nullptr) << page;
+            Director::getInstance()->runWithScene(scene);
+            run(2.0);
+            Director::getInstance()->reset();
+        }
+    EXPECT_EQ(missing(), "");
+}
+
+}  // namespace
