@@ -5,12 +5,26 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <thread>
 
 namespace engine {
+namespace {
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+// SDL keeps a per-thread error text that it frees only for threads it started itself; a worker
+// thread of ours gives it back when it ends.
+struct SdlThreadState {
+    ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+
+}  // namespace
+
+SdlImageDecoder::SdlImageDecoder() : owner_(std::this_thread::get_id()) { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 
 bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
+    if (std::this_thread::get_id() != owner_) {
+        thread_local SdlThreadState state;
+        (void)state;
+    }
     out = Image{};
     if (bytes.empty()) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "engine/Backend.h"
 #include "engine/Image.h"
@@ -14,6 +15,9 @@ public:
     SdlImageDecoder();
     // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read. Any thread.
     bool decode(const std::string& bytes, Image& out) override;
+
+private:
+    std::thread::id owner_;  // the main thread; SDL looks after its own state there
 };
 
 // Writes `image` as a PNG file; false (with SDL's reason in `error`) when it cannot be written.
