@@ -1,0 +1,177 @@
+// Two boards hosted without a match screen: a recording host, a fresh Director driven frame by
+// frame, recorded sounds, and helpers to lay out wells and watch the cycle.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/NullBackend.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/TextureCache.h"
+#include "hBoard.h"
+#include "hGame.h"
+#include "hMini.h"
+#include "hMover.h"
+
+// Plays the match screen's part: pairs the boards, judges like the match flow and records the rest.
+class TestHost : public hBoardHost {
+public:
+    struct Attack {
+        int board;
+        engine::Vec2 position;
+        int attack;
+        int colour;
+    };
+
+    hBoard* a = nullptr;  // 1001
+    hBoard* b = nullptr;  // 1002
+    hBoardItems items;
+    std::vector<int> judged;
+    std::vector<Attack> attacks;
+    std::vector<int> combos;
+    int singleReports = 0;
+    std::vector<PacketData> reports;  // of board 1001
+    std::function<void(hBoard&, const PacketData&)> onReport;
+
+    hBoard* OtherBoard(const hBoard& board) override {
+        if (&board == a) return b;
+        if (&board == b) return a;
+        return nullptr;
+    }
+    void Judge(hBoard& board) override {
+        judged.push_back(board.getTag());
+        if (a) a->gameOver = 1;
+        if (b) b->gameOver = 1;
+    }
+    void AttackEffect(hBoard& board, engine::Vec2 position, int attack, int colour) override {
+        attacks.push_back({board.getTag(), position, attack, colour});
+    }
+    void ShowCombo(hBoard& board, engine::Vec2) override { combos.push_back(board.getTag()); }
+    hBoardItems PanelItems(const hBoard&) override { return items; }
+    void SingleTurnReport(const hBoard&) override { ++singleReports; }
+    void BoardReport(hBoard& board, const PacketData& event) override {
+        reports.push_back(event);
+        if (onReport) onReport(board, event);
+    }
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        engine::TextureCache::getInstance()->reset();
+        engine::installNullBackend();
+        audio = engine::RecordingAudioBackend::install();
+        engine::SettingsStore::getInstance()->setDirectory(settings.path());
+        engine::FileUtils::getInstance()->reset();
+        engine::FileUtils::getInstance()->setSearchPaths({resources.path()});
+        hGame* game = hGame::get();
+        game->LoadSetting();
+        game->gameMode = 3;
+        game->dropSoundBusy = 0;
+        srand48(seed);
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        engine::TextureCache::getInstance()->reset();
+        engine::FileUtils::getInstance()->reset();
+        hGame::get()->gameMode = 0;
+        hGame::get()->dropSoundBusy = 0;
+    }
+
+    // Builds both boards as the match screen does and sets them up for a game from positions a, b.
+    void build(bool isNetworked = false, int a = 1, int b = 1) {
+        player = hBoard::createBoard();
+        opponent = hBoard::createBoard();
+        scene->addChild(player, 1001, 1001);
+        scene->addChild(opponent, 1002, 1002);
+        host.a = player;
+        host.b = opponent;
+        player->setHost(&host);
+        opponent->setHost(&host);
+        player->sender = isNetworked;
+        player->Create(false, isNetworked);
+        opponent->Create(true, isNetworked);
+        for (hBoard* bd : {player, opponent}) {
+            bd->seqIndexA = a;
+            bd->seqIndexB = b;
+            bd->SetGame();
+        }
+        frames(1);  // the schedules start counting
+    }
+
+    static void frames(int n) { engine::Director::getInstance()->advanceFrames(n); }
+    // Runs frames until `done` holds; returns the frames run, or -1 after `limit`.
+    static int until(const std::function<bool()>& done, int limit = 6000) {
+        for (int i = 1; i <= limit; ++i) {
+            frames(1);
+            if (done()) return i;
+        }
+        return -1;
+    }
+
+    // Lays out a well from text rows, the first string being the highest row: '.' empty, '1'-'4'
+    // colours, 'X' garbage. The last string is row 0.
+    static void layout(hBoard* bd, const std::vector<std::string>& rows) {
+        const int n = int(rows.size());
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 6 && c < int(rows[i].size()); ++c) {
+                const char ch = rows[i][c];
+                bd->PutMini(c, n - 1 - i, ch == '.' ? Empty : ch == 'X' ? Block : ch - '0');
+            }
+    }
+    // The well as text rows from row `top` down to row 0, in the layout's notation.
+    static std::vector<std::string> picture(const hBoard* bd, int top = 11) {
+        std::vector<std::string> rows;
+        for (int r = top; r >= 0; --r) {
+            std::string line;
+            for (int c = 0; c < 6; ++c) {
+                const int v = bd->grid[c][r];
+                line += v == Empty ? '.' : v == Block ? 'X' : char('0' + v);
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+    static int count(const hBoard* bd, int kind) {
+        int n = 0;
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < 24; ++r) n += bd->grid[c][r] == kind;
+        return n;
+    }
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const auto& path : audio->effectsPlayed()) n += path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0;
+        return n;
+    }
+    // A pair in play on `bd` at `pivot` and `orientation`, as if released and fallen there.
+    static void pairAt(hBoard* bd, engine::Vec2 at, int orientation) {
+        bd->state = 4;
+        bd->pivot = at;
+        bd->orientation = orientation;
+        bd->GetMover()->target = at;
+        bd->GetMover()->setPosition(at);
+        bd->GetMover()->rotating = false;
+        bd->lockTimer = 1.0f;
+    }
+
+    long seed = 20240601;
+    kelo_test::TempDir settings;
+    kelo_test::TempDir resources;
+    engine::RecordingAudioBackend* audio = nullptr;
+    engine::Scene* scene = nullptr;
+    TestHost host;
+    hBoard* player = nullptr;
+    hBoard* opponent = nullptr;
+};
