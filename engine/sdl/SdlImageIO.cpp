@@ -18,7 +18,20 @@ struct SdlThreadState {
 
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() : owner_(std::this_thread::get_id()) { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+SdlImageDecoder::SdlImageDecoder() : owner_(std::this_thread::get_id()) {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // SDL makes its per-thread error slot on first use and, while it does, lets every thread write
+    // one shared error text; making it here, before any worker decodes, keeps the workers apart.
+    SDL_ClearError();
+    // SDL shares pixel formats between surfaces and frees one when its last surface goes; held here,
+    // the formats PNG files decode to are made once instead of at every picture, on every thread.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB8888})
+        if (SDL_PixelFormat* f = SDL_AllocFormat(format)) formats_.push_back(f);
+}
+
+SdlImageDecoder::~SdlImageDecoder() {
+    for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
+}
 
 bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
     if (std::this_thread::get_id() != owner_) {
