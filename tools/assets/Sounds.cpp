@@ -105,9 +105,9 @@ const std::vector<Recipe>& effects() {
              t.bell(0, 0.4, midi(83), 0.5);
              t.bell(0.12, 0.4, midi(76), 0.5);
          }},
-        {"sfx_magoff.mp3", 0.6, [](Track& t) { t.tone(0, 0.55, 600, 150, Wave::Square, 0.35, 0.01, 0.2, 0.04); }},
+        {"sfx_magoff.mp3", 0.6, [](Track& t) { t.tone(0, 0.55, 600, 150, Wave::Triangle, 0.5, 0.01, 0.2, 0.04); }},
         {"sfx_magon.mp3", 0.7, [](Track& t) {
-             t.tone(0, 0.65, 150, 600, Wave::Square, 0.35, 0.02, 0.2, 0.04);
+             t.tone(0, 0.65, 150, 600, Wave::Triangle, 0.5, 0.02, 0.2, 0.04);
              t.tone(0, 0.65, 300, 1200, Wave::Sine, 0.15, 0.02, 0.2);
          }},
         {"sfx_select.mp3", 0.25, [](Track& t) {

@@ -155,7 +155,7 @@ void writeMp3(Track& track, const std::string& path) {
     lame_set_mode(gf, MONO);
     lame_set_brate(gf, 96);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0);
+    lame_set_bWriteVbrTag(gf, 1);  // the Info frame tells decoders the encoder delay, so loops close without a gap
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
         throw std::runtime_error("cannot start the MP3 encoder");
@@ -168,8 +168,15 @@ void writeMp3(Track& track, const std::string& path) {
         throw std::runtime_error("cannot encode " + path);
     }
     int m = lame_encode_flush(gf, out.data() + n, int(out.size()) - n);
+    if (m < 0) {
+        lame_close(gf);
+        throw std::runtime_error("cannot encode " + path);
+    }
+    // The stream begins with a placeholder for the Info frame; the finished one replaces it.
+    unsigned char tag[2880];
+    size_t tagSize = lame_get_lametag_frame(gf, tag, sizeof(tag));
     lame_close(gf);
-    if (m < 0) throw std::runtime_error("cannot encode " + path);
+    if (tagSize > 0 && tagSize <= size_t(n + m)) std::copy(tag, tag + tagSize, out.begin());
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(out.data()), n + m);
     if (!f) throw std::runtime_error("cannot write " + path);

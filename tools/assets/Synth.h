@@ -50,7 +50,7 @@ private:
 // Note number to frequency (69 = A4 = 440 Hz).
 double midi(double note);
 
-// Writes the track as a mono MP3 (constant bit rate, no tag); throws on failure.
+// Writes the track as a mono MP3 (constant bit rate, with its Info frame); throws on failure.
 void writeMp3(Track& track, const std::string& path);
 // Writes the track as 16-bit mono PCM WAV.
 void writeWav(Track& track, const std::string& path);
