@@ -12,6 +12,7 @@ struct Group {
     int cleared;
     std::vector<std::string> left;  // the well once the cleared cells are gone (before gravity)
 };
+void PrintTo(const Group& c, std::ostream* os) { *os << c.name; }
 
 const Group kGroups[] = {
     {"ThreeStay", {"1.....", "1.....", "1....."}, 0, {"1.....", "1.....", "1....."}},
@@ -69,6 +70,7 @@ struct Score {
     int units;
     int remainderAfter;
 };
+void PrintTo(const Score& c, std::ostream* os) { *os << c.name; }
 
 const Score kScores[] = {
     {"FirstStepOfFour", {{1, 4}}, 1, 0, 40, 0, 40},

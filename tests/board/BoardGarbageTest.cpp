@@ -9,6 +9,7 @@ struct Owed {
     int pending, incoming, units;
     int pendingAfter, incomingAfter, sent;
 };
+void PrintTo(const Owed& c, std::ostream* os) { *os << c.name; }
 
 const Owed kOwed[] = {
     {"NothingOwedSendsAll", 0, 0, 7, 0, 0, 7},
@@ -61,6 +62,7 @@ struct Fall {
     int column;
     int end, start;
 };
+void PrintTo(const Fall& c, std::ostream* os) { *os << c.name; }
 
 const Fall kFalls[] = {
     {"NoneFallsNothing", {}, 0, 3, 0, 3},

@@ -14,6 +14,7 @@ struct Turn {
     int expectOrientation;
     Vec2 expectPivot;
 };
+void PrintTo(const Turn& c, std::ostream* os) { *os << c.name; }
 
 // Columns 1 and 3 eight high around column 2: no room beside the pair, nor one row up.
 const std::vector<std::string> kPit = {".1.2..", ".2.1..", ".1.2..", ".2.1..", ".1.2..", ".2.1..", ".1.2..", ".2.1.."};

@@ -1,0 +1,256 @@
+// [Board][Replay] The opponent's board in online play: events wait for the state that takes them,
+// moves give way under a backlog, a sender's stream rebuilds its well, and runs repeat exactly.
+#include <algorithm>
+
+#include "BoardFixture.h"
+#include "hScore.h"
+
+using engine::Vec2;
+
+namespace {
+PacketData event(int type, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0, int v5 = 0) {
+    return PacketData{type, v1, v2, v3, v4, v5};
+}
+
+// A small fixed generator for scripted input, apart from the game's own draws.
+struct Script {
+    unsigned state;
+    unsigned next() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fff;
+    }
+    // One action now and then on a falling pair: it is steered to a column of its own, turned
+    // now and then, and soft or hard dropped once there.
+    void play(hBoard* b) {
+        if (b->state != 4 || next() % 5 != 0) return;
+        if (b->piecesSpawned != spawned) {
+            spawned = b->piecesSpawned;
+            target = int(next() % 6);
+            // Most pairs go where the top piece has the pivot's colour, so groups form.
+            for (int c = 0; c < 6 && next() % 4 != 0; ++c) {
+                int top = 0;
+                for (int r = 0; r < 12; ++r)
+                    if (b->grid[c][r] != Empty) top = b->grid[c][r];
+                if (top == b->firstType) target = c;
+            }
+        }
+        const int column = int(b->pivot.x / 62 + 0.5f);
+        const unsigned roll = next() % 10;
+        if (roll < 2) b->MoveMini(roll == 0 ? TouchType::RotateRight : TouchType::RotateLeft);
+        else if (column < target) b->MoveMini(TouchType::Right);
+        else if (column > target) b->MoveMini(TouchType::Left);
+        else b->MoveMini(roll < 8 ? TouchType::Down : TouchType::Drop);
+    }
+    int spawned = -1;
+    int target = 0;
+};
+}  // namespace
+
+class ReplayTest : public BoardTest {
+protected:
+    // The remote board released and falling, waiting for the opponent's next event.
+    void released() {
+        build(true, 1, 1);
+        opponent->state = 2;
+        frames(1);
+        ASSERT_EQ(opponent->state, 3);
+        opponent->packetQueue.push_back(event(PacketData::kRelease));
+        frames(1);
+        ASSERT_EQ(opponent->state, 4);
+    }
+};
+
+TEST_F(ReplayTest, ARemoteBoardWaitsAtEachDecisionForItsEvent) {
+    build(true, 1, 1);
+    opponent->state = 2;
+    frames(30);
+    EXPECT_EQ(opponent->state, 3);
+    EXPECT_EQ(opponent->piecesSpawned, 0);
+    opponent->packetQueue.push_back(event(PacketData::kRelease));
+    frames(1);
+    EXPECT_EQ(opponent->state, 4);
+    EXPECT_EQ(opponent->piecesSpawned, 2);
+    frames(1);
+    EXPECT_LT(opponent->pivot.y, 726) << "it falls by itself between events";
+}
+
+TEST_F(ReplayTest, AClearArrivingDuringTheFallWaitsUntilTheBoardReachesTheClearState) {
+    released();
+    opponent->packetQueue.push_back(event(PacketData::kClear));
+    frames(20);
+    EXPECT_EQ(opponent->packetQueue.size(), 1u) << "held while falling";
+    EXPECT_EQ(opponent->state, 4);
+    opponent->packetQueue.push_front(event(PacketData::kLock, 124, 0, Up, 1, 1));
+    std::vector<int> statesWhileHeld;
+    while (!opponent->packetQueue.empty() && statesWhileHeld.size() < 200) {
+        frames(1);
+        if (!opponent->packetQueue.empty()) {
+            ASSERT_EQ(opponent->packetQueue.front().type, PacketData::kClear);
+            statesWhileHeld.push_back(opponent->state);
+        }
+    }
+    ASSERT_TRUE(opponent->packetQueue.empty());
+    // The cycle runs before the replay in a frame: the step into 10 and the clear it takes share one.
+    EXPECT_EQ(statesWhileHeld.back(), 9);
+    EXPECT_NE(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), 8), statesWhileHeld.end());
+    EXPECT_EQ(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), 11), statesWhileHeld.end());
+    EXPECT_EQ(opponent->state, 11);
+    EXPECT_EQ(opponent->grid[2][0], 1);
+    EXPECT_EQ(opponent->grid[2][1], 1);
+}
+
+TEST_F(ReplayTest, MovesThatDoNotTurnAreSkippedUnderABacklog) {
+    released();
+    for (int x : {0, 62, 186, 248, 310}) opponent->packetQueue.push_back(event(PacketData::kMove, x, 600, Up));
+    frames(1);
+    EXPECT_EQ(opponent->packetQueue.size(), 4u);
+    EXPECT_EQ(opponent->pivot.x, 124) << "five waiting: the oldest move is dropped unexecuted";
+    frames(1);
+    EXPECT_EQ(opponent->packetQueue.size(), 3u);
+    EXPECT_EQ(opponent->pivot.x, 62) << "four waiting: moves run again";
+}
+
+TEST_F(ReplayTest, ASkippedMoveLetsTheLockBehindItRunInTheSameCycle) {
+    released();
+    opponent->packetQueue.push_back(event(PacketData::kMove, 0, 600, Up));
+    opponent->packetQueue.push_back(event(PacketData::kLockDropped, 310, 400, Up, 2, 3));
+    for (int i = 0; i < 3; ++i) opponent->packetQueue.push_back(event(PacketData::kMove, 0, 600, Up));
+    frames(1);
+    EXPECT_EQ(opponent->state, 8);
+    EXPECT_EQ(opponent->grid[5][0], 2);
+    EXPECT_EQ(opponent->grid[5][1], 3);
+    EXPECT_EQ(opponent->packetQueue.size(), 3u);
+    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, 2) << "a drop at once";
+}
+
+TEST_F(ReplayTest, AMoveTurnsThePairOneStepTowardsItsOrientation) {
+    released();
+    opponent->packetQueue.push_back(event(PacketData::kMove, 124, 650, Left));
+    frames(1);
+    EXPECT_EQ(opponent->orientation, Left);
+    EXPECT_TRUE(opponent->GetMover()->rotating) << "through the normal turn, counter-clockwise";
+    EXPECT_EQ(played("sfx_spin.mp3"), 0);
+    // Under a heavy backlog even a turning move is dropped.
+    frames(10);
+    for (int i = 0; i < 10; ++i) opponent->packetQueue.push_back(event(PacketData::kMove, 62, 650, Up));
+    frames(1);
+    EXPECT_EQ(opponent->orientation, Left);
+    EXPECT_EQ(opponent->pivot.x, 124);
+    EXPECT_EQ(opponent->packetQueue.size(), 9u);
+}
+
+TEST_F(ReplayTest, LocksCatchUpUnderABacklogAndEventsFromOutsideStayInTheWell) {
+    released();
+    opponent->packetQueue.push_back(event(PacketData::kLock, 9999, -500, 7, 42, -3));
+    for (int i = 0; i < 11; ++i) opponent->packetQueue.push_back(event(PacketData::kClear));
+    frames(1);
+    EXPECT_EQ(opponent->state, 8);
+    // Column 5 (x clamped), orientation Left (clamped to 3): the second piece lands in column 4.
+    EXPECT_EQ(opponent->grid[5][0], Color4);
+    EXPECT_EQ(opponent->grid[4][0], Color1);
+    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, 5) << "more than ten events wait: the quick fall";
+}
+
+TEST_F(ReplayTest, UnknownEventsDoNotBlockTheQueue) {
+    build(true, 1, 1);
+    opponent->state = 2;
+    frames(1);
+    opponent->packetQueue.push_back(event(99));
+    opponent->packetQueue.push_back(event(PacketData::kRelease));
+    frames(3);
+    EXPECT_EQ(opponent->state, 4);
+}
+
+TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
+    // Two boards that never meet: the sender reports, the remote replays, as through a server.
+    TestHost senderHost, remoteHost;
+    hBoard* sender = hBoard::createBoard();
+    hBoard* remote = hBoard::createBoard();
+    scene->addChild(sender, 1001, 1001);
+    scene->addChild(remote, 1002, 1002);
+    senderHost.a = sender;
+    remoteHost.b = remote;
+    sender->setHost(&senderHost);
+    remote->setHost(&remoteHost);
+    sender->sender = true;
+    sender->Create(false, true);
+    remote->Create(true, true);
+    for (hBoard* b : {sender, remote}) {
+        b->seqIndexA = 1;
+        b->seqIndexB = 1;
+        b->SetGame();
+        // The first pair (1, 1) dropped into column 3 sets off four steps (the cycle tests' layout).
+        layout(b, {".23...", "334...", "442...", "341...", "221..."});
+    }
+    senderHost.onReport = [&](hBoard&, const PacketData& p) { remote->packetQueue.push_back(p); };
+    frames(1);
+    sender->state = 2;
+    remote->state = 2;
+
+    Script script{7};
+    int turns = 0;
+    int lastSpawned = 0;
+    for (int f = 0; f < 20000 && turns < 40; ++f) {
+        if (sender->piecesSpawned == 2 && sender->state == 4 && sender->pivot.x == 124) {
+            sender->MoveMini(TouchType::Right);
+            sender->MoveMini(TouchType::Drop);
+        }
+        if (sender->piecesSpawned > 2) script.play(sender);
+        if (sender->piecesSpawned != lastSpawned) {
+            lastSpawned = sender->piecesSpawned;
+            ++turns;
+            if (turns % 7 == 0) sender->pendingGarbage += 3 + turns % 5;  // garbage now and then
+        }
+        frames(1);
+        if (sender->state == 18) break;
+    }
+    ASSERT_GE(turns, 15);
+    // Stop the sender at its next release and let the remote catch up.
+    const int spawned = sender->piecesSpawned;
+    ASSERT_GT(until([&] { return sender->piecesSpawned != spawned || sender->state == 18; }), 0);
+    sender->paused = true;
+    ASSERT_GT(until([&] { return remote->packetQueue.empty() && remote->piecesSpawned == sender->piecesSpawned; }), 0);
+    frames(120);
+    EXPECT_EQ(picture(remote, 23), picture(sender, 23));
+    EXPECT_EQ(remote->chainSteps, sender->chainSteps);
+    EXPECT_EQ(remote->maxChain, sender->maxChain);
+    EXPECT_GT(count(sender, Block), 0) << "the script met garbage";
+    EXPECT_GE(sender->chainSteps, 4) << "the stream carried a chain";
+}
+
+namespace {
+struct MatchResult {
+    std::vector<std::string> left, right;
+    int leftScore, rightScore, leftSpawned, rightSpawned;
+    bool operator==(const MatchResult&) const = default;
+};
+}  // namespace
+
+TEST_F(BoardTest, TheSameSeedAndInputGiveTheSameMatch) {
+    auto playMatch = [&] {
+        engine::Director::getInstance()->reset();
+        engine::installNullBackend();
+        hGame::get()->dropSoundBusy = 0;
+        srand48(seed);
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        host = TestHost{};
+        build(false, 9, 23);
+        player->state = 2;
+        opponent->state = 2;
+        Script left{11}, right{12};
+        for (int f = 0; f < 9000; ++f) {
+            left.play(player);
+            right.play(opponent);
+            frames(1);
+            if (player->state == 18) break;
+        }
+        return MatchResult{picture(player, 23), picture(opponent, 23), player->GetScore()->target,
+                           opponent->GetScore()->target, player->piecesSpawned, opponent->piecesSpawned};
+    };
+    const MatchResult first = playMatch();
+    const MatchResult second = playMatch();
+    EXPECT_EQ(first, second);
+    EXPECT_GT(first.leftSpawned, 20);
+    EXPECT_GT(first.leftScore + first.rightScore, 0);
+}
