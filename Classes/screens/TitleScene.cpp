@@ -1,4 +1,5 @@
-// TitleScene: building the screen, its listeners, the exit question and the way on.
+// TitleScene: building the screen, its listeners, the exit question, the account check, registration
+// and the way on.
 #include "TitleScene.h"
 
 #include "LocalizedString.h"
@@ -11,17 +12,40 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "hAccount.h"
 #include "hGame.h"
 #include "hMsgbox.h"
 #include "hUtil.h"
+#include "online/hWeb.h"
+#include "online/hWebReply.h"
 
 using namespace engine;
 
 namespace {
 
-// The screens the touch leads to; until they are built, an empty scene stands in for each.
-Scene* lobbyScene() { return Scene::create(); }
-Scene* tutorialScene() { return Scene::create(); }
+// The screens the touch leads to; until they are built, an empty scene of that name stands in for each.
+Scene* namedScene(const char* name) {
+    Scene* scene = Scene::create();
+    scene->setName(name);
+    return scene;
+}
+Scene* lobbyScene() { return namedScene("LobbyScene"); }
+Scene* tutorialScene() { return namedScene("HelpScene"); }
+
+// Calls `handler` with the pressed button when OK of `box` is released on it.
+void onOk(hMsgbox* box, Ref* target, std::function<void(Ref*)> handler) {
+    auto* ok = box->panel()->getChildByTag<ControlButton>(hMsgbox::kOk);
+    ok->addTargetWithActionForControlEvents(
+        target, [handler = std::move(handler)](Ref* sender, ControlEvent) { handler(sender); },
+        ControlEvent::TouchUpInside);
+}
+
+// The box that holds a pressed box button: the parent of the button's panel.
+hMsgbox* boxOf(Ref* button) {
+    auto* node = dynamic_cast<Node*>(button);
+    Node* panel = node ? node->getParent() : nullptr;
+    return panel ? dynamic_cast<hMsgbox*>(panel->getParent()) : nullptr;
+}
 
 }  // namespace
 
@@ -36,6 +60,10 @@ TitleScene* TitleScene::create() {
     layer->autorelease();
     layer->init();
     return layer;
+}
+
+TitleScene::~TitleScene() {
+    if (shown_) *shown_ = false;
 }
 
 bool TitleScene::init() {
@@ -85,6 +113,7 @@ bool TitleScene::init() {
 
 void TitleScene::onEnter() {
     Layer::onEnter();
+    shown_ = std::make_shared<bool>(true);
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     keyListener_ = EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
@@ -97,13 +126,135 @@ void TitleScene::onEnter() {
 
     hGame::get()->stopBgm();
     hGame::get()->playBgm("bgm_title.mp3");
+
+    initMiniAction();
+    schedule(&TitleScene::ConnectServer, kConnectDelay);
+    schedule(&TitleScene::StartAction, kParadeSeconds);
 }
 
 void TitleScene::onExit() {
+    if (shown_) *shown_ = false;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     events.removeEventListener(keyListener_);
     events.removeEventListener(touchListener_);
     Layer::onExit();
+}
+
+void TitleScene::StartAction(float) { initMiniAction(); }
+
+void TitleScene::ConnectServer(float) {
+    unschedule(&TitleScene::ConnectServer);
+    hGame* game = hGame::get();
+    if (!game->userKey.empty()) {
+        Send(hWeb::load().UserInfo(game->userIndex, game->userKey), &TitleScene::onUserInfo);
+        return;
+    }
+    StartRegistration();
+}
+
+void TitleScene::HideStatus() {
+    if (Node* bar = getChildByTag(kStatusBar)) bar->setVisible(false);
+    if (Node* text = getChildByTag(kStatusText)) text->setVisible(false);
+}
+
+void TitleScene::StartRegistration() {
+    HideStatus();
+    hMsgbox* nick = hMsgbox::createNickInput(LocalizedString::Create("REGNICK"));
+    addChild(nick, hMsgbox::kTagNickname, hMsgbox::kTagNickname);
+    nick->Show();
+    onOk(nick, this, [this](Ref*) { RegOk(); });
+    hMsgbox* loading = hMsgbox::createLoading(LocalizedString::Create("PLEASEWAIT"));
+    addChild(loading, hMsgbox::kTagLoading, hMsgbox::kTagLoading);
+}
+
+bool TitleScene::NicknameLongEnough(const std::string& name) {
+    return name.size() >= (hUtil::CheckEng(name.c_str()) ? 2u : 4u);
+}
+
+void TitleScene::RegOk() {
+    auto* nick = getChildByTag<hMsgbox>(hMsgbox::kTagNickname);
+    auto* shown = nick ? nick->panel()->getChildByTag<Label>(hMsgbox::kNickText) : nullptr;
+    if (!shown) return;
+    const std::string name = shown->getString();
+    if (!NicknameLongEnough(name)) return;
+    nick->Hide();
+    if (auto* loading = getChildByTag<hMsgbox>(hMsgbox::kTagLoading)) loading->Show();
+    HideStatus();
+    hGame::get()->playSound("sfx_drop.mp3");
+    Send(hWeb::load().NewUser(name), &TitleScene::onHttpRequestCompleted);
+}
+
+void TitleScene::RegAlreadyOk(Ref* sender) {
+    hGame::get()->playSound("sfx_drop.mp3");
+    if (hMsgbox* box = boxOf(sender)) box->Delete();
+    if (auto* nick = getChildByTag<hMsgbox>(hMsgbox::kTagNickname)) nick->Show();
+}
+
+void TitleScene::RegErrorOk(Ref* sender) {
+    hGame::get()->playSound("sfx_drop.mp3");
+    if (hMsgbox* box = boxOf(sender)) box->Delete();
+    StartRegistration();
+}
+
+void TitleScene::AppReloadOK() {
+    hGame::get()->playSound("sfx_drop.mp3");
+    Director::getInstance()->replaceScene(createScene(), 1.5f, Color3B::BLACK);
+}
+
+void TitleScene::ShowMessage(const char* key, std::function<void(Ref*)> handler) {
+    hMsgbox* box = hMsgbox::createOK(LocalizedString::Create(key));
+    addChild(box, hMsgbox::kTagMessage, hMsgbox::kTagMessage);
+    onOk(box, this, std::move(handler));
+    box->Show();
+}
+
+void TitleScene::ShowDisconnect() {
+    ShowMessage("DISCONNECT", [this](Ref*) { AppReloadOK(); });
+}
+
+void TitleScene::Send(const hWebRequest& request,
+                      void (TitleScene::*handler)(HttpClient*, const HttpResponse*)) {
+    hWeb::send(request, [this, shown = shown_, handler](HttpClient* client, const HttpResponse& response) {
+        if (shown && *shown) (this->*handler)(client, &response);
+    });
+}
+
+void TitleScene::onUserInfo(HttpClient*, const HttpResponse* response) {
+    if (!response) return;
+    HideStatus();
+    const hWebReply reply = hWebReply::Read(response);
+    if (reply.status == hWebReply::Status::Failed) {
+        ShowDisconnect();
+        return;
+    }
+    if (reply.code == hWebReply::kDone) {
+        hAccount::WriteProfile(hWebProfile::From(reply), false);
+        getChildByTag(kTouchImage)->setVisible(true);
+    } else if (reply.code == hWebReply::kRefused) {
+        hAccount::ForgetStoredAccount();
+        ShowMessage("FAILAUTH", [this](Ref* sender) { RegErrorOk(sender); });
+    }
+}
+
+void TitleScene::onHttpRequestCompleted(HttpClient*, const HttpResponse* response) {
+    if (!response) return;
+    const hWebReply reply = hWebReply::Read(response);
+    auto* loading = getChildByTag<hMsgbox>(hMsgbox::kTagLoading);
+    if (reply.status == hWebReply::Status::Failed) {
+        if (loading) loading->Hide();
+        ShowDisconnect();
+        return;
+    }
+    if (reply.code == hWebReply::kDone) {
+        hAccount::WriteProfile(hWebProfile::From(reply), true);
+        hAccount::StoreIdentity();
+        if (loading) loading->Complete(LocalizedString::Create("NICKSUCCESS"));
+        getChildByTag(kTouchImage)->setVisible(true);
+    } else if (reply.code == hWebReply::kRefused || reply.code == hWebReply::kRejected) {
+        if (loading) loading->Hide();
+        ShowMessage(reply.code == hWebReply::kRefused ? "ALREADYNICK" : "NOCHAR",
+                    [this](Ref* sender) { RegAlreadyOk(sender); });
+    }
 }
 
 void TitleScene::onTouchEnded() {
