@@ -131,6 +131,55 @@ public:
     int aiLevel = 0;
     int aiStrategy = 0;
 
+    // Items. Each use needs a running board (`state` not 0), the item still available and its effect
+    // not running; the cloud covers the other board's well, the bubble and the magnet act on this one.
+    void itemEffectCloud();
+    void itemEffectBubble();
+    void itemEFFectMagnet();
+    // Item number 1 cloud, 2 bubble, 3 magnet; any other number does nothing.
+    void UseItem(int number);
+    // Ends every item effect at once: flags cleared, timers stopped and hidden, effect nodes removed.
+    void ResetSkill();
+    // Stacks the visible item timers from the top in the order cloud, bubble, magnet.
+    void RePositionSkill();
+    // Board 1001 only: shows the player's item buttons (layer 8000 of the screen) that are still usable.
+    void RePositionButton();
+    // Strengths by upgrade level: the level itself up to 50, above that the level mod 50.
+    static int EffectiveLevel(int level);
+    static int CloudCount(int level);
+    static float BubbleSeconds(int level);
+    static float MagnetSeconds(int level);
+    // Upgrade levels of this board's player, as its player panel holds them; set by the host.
+    int cloudLevel = 0, bubbleLevel = 0, magnetLevel = 0;
+
+    // Computer opponent. The selection routines run once per released pair; the steering runs every
+    // cycle of the falling state. They act only through `MoveMini` and the item uses.
+    void Ai1();
+    void Ai2();
+    void Ai3();
+    void Ai4();
+    // The selection routine `aiStrategy` names (1-4).
+    void AiChoose();
+    void AiMoveVeryEasy(float dt);
+    void AiItem();
+    // Size of the group a piece of `kind` placed at (column, row) would belong to; 0 for `Empty`.
+    int Ai_Check(int column, int row, int kind);
+    void Ai_CheckProcess(int column, int row, int kind);
+    static constexpr int kAiPlacements = 24;
+    int aiHeight[board::kColumns] = {};
+    int aiFirstCount[board::kColumns] = {};
+    int aiSecondCount[board::kColumns] = {};
+    int aiHeightSum = 0;
+    int aiClearThreshold = 0;
+    int aiScoreFirst[kAiPlacements] = {};
+    int aiScoreSecond[kAiPlacements] = {};
+    int aiVisited[board::kColumns][board::kRows] = {};
+    int aiGroupCount = 0;
+    int aiTargetColumn = 0;
+    int aiTargetOrientation = Up;
+    float aiThinkTimer = 0;  // hundredths of a second
+    bool aiDropTried = false;
+
     hBoardHost* host = nullptr;
     hBoardDriver* driver = nullptr;
 
@@ -152,6 +201,25 @@ private:
     void LoseDone();
     void ClearDone();
     void ClearDone2();
+
+    // Items: the common entry and exit of a use, the effect layers, the end and sound callbacks.
+    bool ItemBegin(bool& available, bool& active);
+    void ItemEnd(int number);
+    engine::Node* OverlayLayer() const;
+    engine::Node* MagnetLayer() const;
+    engine::Node* BubbleLayer() const;
+    // Shows timer `tag` (1000, 2000, 3000) full and drains it over `seconds`, then `HideDone`.
+    void RunTimer(int tag, float seconds);
+    void HideDone(engine::Node* timer);
+    void itemEffectCloudDone(engine::Node* cloud);
+    void itemEffectBubbleDone(engine::Node* bubble);
+    void itemEFFectMagnetDone(engine::Node* magnet);
+    void itemEffectBubbleSFX();
+    void itemEffectBubbleSFX2();
+    void itemEffectBubbleSFX3();
+    void itemEFFectMagnetSFX();
+    // Computer: the common part of Ai1-Ai4; `counts` adds the kind counts and their tie rules.
+    void AiSelect(bool descending, bool counts);
 
     engine::Node* clip_ = nullptr;
     hMini* minis_[board::kColumns][board::kSpriteRows] = {};
