@@ -48,7 +48,7 @@ TEST_P(ClearingTest, ClearsGroupsOfFourAndTheBlocksTouchingThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, ClearingTest, ::testing::ValuesIn(kGroups),
-                         [](const ::testing::TestParamInfo<Group>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Group>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, ClearedCellsEmptyExactlyWhenTheirAnimationEnds) {
     build();
@@ -106,7 +106,7 @@ TEST_P(ScoreTest, PointsAndGarbageOfAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, ScoreTest, ::testing::ValuesIn(kScores),
-                         [](const ::testing::TestParamInfo<Score>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Score>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, TwoSeparateGroupsOfAColourCountAsOneSizeBonus) {
     build();

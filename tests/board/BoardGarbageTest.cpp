@@ -36,11 +36,13 @@ TEST_P(AttackTest, UnitsCancelWhatIsOwedBeforeTheRestIsSent) {
     EXPECT_EQ(opponent->incomingGarbage - 1, o.sent);
     frames(60);
     EXPECT_EQ(player->GetBlock()->shownValue(), o.pendingAfter + o.incomingAfter);
-    if (o.sent > 0) EXPECT_EQ(opponent->GetBlock()->shownValue(), 1 + o.sent);
+    if (o.sent > 0) {
+        EXPECT_EQ(opponent->GetBlock()->shownValue(), 1 + o.sent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, AttackTest, ::testing::ValuesIn(kOwed),
-                         [](const ::testing::TestParamInfo<Owed>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Owed>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, SentGarbageBecomesDroppableOnlyWhenTheAttackerReleases) {
     build();
@@ -97,7 +99,7 @@ TEST_P(FallTest, HowMuchFallsAndFromWhichSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, FallTest, ::testing::ValuesIn(kFalls),
-                         [](const ::testing::TestParamInfo<Fall>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Fall>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, ThreeBlocksFromColumnFourWrapOntoTheNextRow) {
     build();

@@ -66,7 +66,7 @@ TEST_P(RotationTest, TurnsAndKicksAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, RotationTest, ::testing::ValuesIn(kTurns),
-                         [](const ::testing::TestParamInfo<Turn>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Turn>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, ASecondTurnDuringTheAnimationIsIgnoredAndSilent) {
     build();
