@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/TextureCache.h"
 #include "engine_sdl/SdlBackend.h"
 
 namespace {
@@ -58,6 +59,10 @@ public:
                 dt = std::min(elapsed, kLongestStep);
             } else if (!director->isAnimating()) {
                 break;  // headless with the loop stopped: no frame would ever come
+            } else {
+                // Pictures asked for in one frame arrive at the start of the next, however long the
+                // decoding takes: a headless run shows the same frames every time.
+                engine::TextureCache::getInstance()->waitUntilIdle();
             }
             ++frame;
             for (const std::string& path : shots_.forFrame(frame, director->getTotalTime() + dt)) capture(path);

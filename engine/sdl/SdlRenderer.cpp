@@ -9,6 +9,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/Texture2D.h"
+#include "SoftwareGeometry.h"
 
 namespace engine {
 
@@ -41,23 +42,6 @@ SDL_Rect pixelBox(const Mapping& m, const Rect& box) {
     const int x0 = int(std::lround(m.x(box.getMinX()))), x1 = int(std::lround(m.x(box.getMaxX())));
     const int y0 = int(std::lround(m.y(box.getMaxY()))), y1 = int(std::lround(m.y(box.getMinY())));
     return SDL_Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
-}
-
-// SDL's software renderer draws an exactly axis-aligned textured rectangle as a copy, and that copy
-// gets quarter turns wrong (it shows them mirrored). A sliver of a pixel off keeps such triangles on
-// its triangle path, which maps the texture right.
-void keepQuarterTurnsOffTheCopyPath(std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        SDL_Vertex& a = v[size_t(indices[i])];
-        const SDL_Vertex& b = v[size_t(indices[i + 1])];
-        const SDL_Vertex& c = v[size_t(indices[i + 2])];
-        const float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
-        const float e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
-        const float du1 = b.tex_coord.x - a.tex_coord.x, du2 = c.tex_coord.x - a.tex_coord.x;
-        // The texture's u runs down the screen rather than across it: a quarter turn.
-        const float dudx = du1 * e2y - du2 * e1y, dudy = du2 * e1x - du1 * e2x;
-        if (std::fabs(dudy) > std::fabs(dudx)) a.position.x += 1.0f / 64;
-    }
 }
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
@@ -200,9 +184,13 @@ void SdlRenderer::render(const DrawList& list) {
         for (uint32_t index : cmd.indices)
             if (index < vertices.size()) indices.push_back(int(index));
         indices.resize(indices.size() - indices.size() % 3);
-        if (texture && software_) keepQuarterTurnsOffTheCopyPath(vertices, indices);
-        SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
-                           int(indices.size()));
+        if (software_) {
+            drawSoftwareGeometry(renderer_, texture, cmd.texture ? cmd.texture->pixelsWide() : 0,
+                                 cmd.texture ? cmd.texture->pixelsHigh() : 0, vertices, indices);
+        } else {
+            SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
+                               int(indices.size()));
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 

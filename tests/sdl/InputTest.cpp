@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchCase{"ShowAllLowerBorder", engine::ResolutionPolicy::ShowAll, 100, 750, 128, -48},
                       TouchCase{"ExactFitCentre", engine::ResolutionPolicy::ExactFit, 500, 400, 640, 400},
                       TouchCase{"ExactFitCorner", engine::ResolutionPolicy::ExactFit, 100, 700, 128, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SdlInputTest, MouseIsTouchZeroFromPressThroughDragToRelease) {
     send(mouseMotion(10, 10));  // moving without a press is no touch

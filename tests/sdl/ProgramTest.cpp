@@ -76,7 +76,8 @@ TEST_F(KeloProgram, HeadlessRunWritesPicturesOfTheWhiteIntroAndItsFade) {
     ASSERT_EQ(intro.height, 800);
     EXPECT_TRUE(sdltest::near(sdltest::pixel(intro, 10, 10), {255, 255, 255}));
     EXPECT_TRUE(sdltest::near(sdltest::pixel(intro, 1270, 790), {255, 255, 255}));
-    // Half a second into the fade to the title the veil is nearly black.
+    // The sheets arrive in the first frame; a second later the fade to the title begins, and half a
+    // second into it the veil is nearly black.
     const engine::Image fading = picture(dir_ / "shots" / "frame-000090.png");
     EXPECT_LT(sdltest::pixel(fading, 10, 10).r, 128);
     EXPECT_NE(o.out.find("current language is English"), std::string::npos) << o.out;

@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Sdl, SdlTurn,
                          ::testing::Values(TurnCase{0, false}, TurnCase{1, false}, TurnCase{2, false},
                                            TurnCase{3, false}, TurnCase{0, true}, TurnCase{1, true},
                                            TurnCase{2, true}, TurnCase{3, true}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.quarterTurns * 90) + "Degrees" +
-                                    (info.param.flippedX ? "Mirrored" : "");
+                         [](const auto& tc) {
+                             return std::to_string(tc.param.quarterTurns * 90) + "Degrees" +
+                                    (tc.param.flippedX ? "Mirrored" : "");
                          });
 
 struct BlendCase {
@@ -194,7 +194,68 @@ TEST_P(SdlBlend, AdditiveAddsLightWhileAlphaCoversIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlBlend, ::testing::Values(BlendCase{"Colour", false}, BlendCase{"Texture", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(SdlRender, FullScreenPictureIsRightInBothOfItsTriangles) {
+    // A background as large as the screen: red grows to the right, green downwards.
+    Image img;
+    img.width = 1280;
+    img.height = 800;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x) img.rgba.insert(img.rgba.end(), {uint8_t(x / 5), uint8_t(y * 255 / 799), 0, 255});
+    engine::RefPtr<Texture2D> tex(Texture2D::create(std::move(img), "background"));
+    DrawList list;
+    colourQuad(list, 0, 0, 1280, 800, {255, 255, 255, 255}, BlendMode::Alpha, tex.get());
+    const Image shot = draw(*renderer_, list);
+    for (int y = 20; y < 800; y += 97)
+        for (int x = 20; x < 1280; x += 131)
+            EXPECT_TRUE(near(pixel(shot, x, y), {x / 5, y * 255 / 799, 0}, 4)) << "at " << x << ", " << y;
+}
+
+TEST_F(SdlRender, TinyCornerOfALargeSheetStretchedOverTheScreenStaysItsColour) {
+    // A dimming veil cut from 10 x 10 pixels near the far corner of a 2048 x 2048 sheet.
+    Image img;
+    img.width = img.height = 2048;
+    img.rgba.assign(size_t(2048) * 2048 * 4, 0);
+    for (int y = 1900; y < 1910; ++y)
+        for (int x = 1950; x < 1960; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * 2048 + size_t(x)) * 4];
+            p[0] = 20, p[1] = 10, p[2] = 200, p[3] = 255;
+        }
+    engine::RefPtr<Texture2D> sheet(Texture2D::create(std::move(img), "sheet"));
+    const float u0 = 1951 / 2048.f, u1 = 1959 / 2048.f, vTop = 1901 / 2048.f, vBottom = 1909 / 2048.f;
+    const Color4B c{255, 255, 255, 255};
+    const engine::Vertex q[4] = {{{0, 0}, c, u0, vBottom}, {{1280, 0}, c, u1, vBottom}, {{1280, 800}, c, u1, vTop},
+                                 {{0, 800}, c, u0, vTop}};
+    DrawList list;
+    list.addQuad(sheet.get(), BlendMode::Alpha, q);
+    const Image shot = draw(*renderer_, list);
+    for (int y = 10; y < 800; y += 130)
+        for (int x = 10; x < 1280; x += 210)
+            EXPECT_TRUE(near(pixel(shot, x, y), {20, 10, 200})) << "at " << x << ", " << y;
+}
+
+TEST_F(SdlRender, LargeTurnedPictureIsRightEverywhere) {
+    // 800 x 800 pixels of a 1024 x 1024 picture given a quarter turn clockwise: too large for the
+    // software rasterizer's arithmetic in one piece.
+    Image img;
+    img.width = img.height = 1024;
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x) img.rgba.insert(img.rgba.end(), {uint8_t(x / 4), uint8_t(y / 4), 0, 255});
+    engine::RefPtr<Texture2D> tex(Texture2D::create(std::move(img), "turned"));
+    const Color4B c{255, 255, 255, 255};
+    // Turned clockwise: the picture's top-left corner is at the screen's top right.
+    const engine::Vertex q[4] = {{{240, 800}, c, 0, 1}, {{240, 0}, c, 1, 1}, {{1040, 0}, c, 1, 0}, {{1040, 800}, c, 0, 0}};
+    DrawList list;
+    list.addQuad(tex.get(), BlendMode::Alpha, q);
+    const Image shot = draw(*renderer_, list);
+    for (int row = 10; row < 800; row += 79)
+        for (int col = 250; col < 1040; col += 83) {
+            // Screen column runs down the picture's rows from its top; screen row runs along its columns.
+            const int px = int(float(row) / 800 * 1024), py = int(float(1040 - col) / 800 * 1024);
+            EXPECT_TRUE(near(pixel(shot, col, row), {px / 4, py / 4, 0}, 3)) << "at " << col << ", " << row;
+        }
+}
 
 TEST_F(SdlRender, ClipBoxCutsDrawingAtItsEdgesToThePixel) {
     DrawList list;
