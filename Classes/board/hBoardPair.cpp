@@ -164,55 +164,33 @@ void hBoard::Orien(bool clockwise) {
     auto lift = [this] { pivot.y += 60; };
     int to = from;
     switch (from) {
-        case Up:
-            if (clockwise) {
-                to = Right;
-                if (R) {
-                } else if (L) kick(-62);
-                else if (UR) lift();
-                else {
-                    to = Down;
-                    if (!D) lift();
-                }
+        case Up: {
+            // Towards the side turned to; else kicked away from the wall, else up a row, else a half turn.
+            to = clockwise ? Right : Left;
+            if (clockwise ? R : L) break;
+            if (clockwise ? L : R) {
+                kick(clockwise ? -62 : 62);
+            } else if (clockwise ? UR : UL) {
+                lift();
             } else {
-                to = Left;
-                if (L) {
-                } else if (R) kick(62);
-                else if (UL) lift();
-                else {
-                    to = Down;
-                    if (!D) lift();
-                }
+                to = Down;
+                if (!D) lift();
             }
+            break;
+        }
+        case Down:
+            to = clockwise ? Left : Right;
+            if (clockwise ? L : R) break;
+            if (clockwise ? R : L) kick(clockwise ? 62 : -62);
+            else to = Up;
             break;
         case Right:
-            if (clockwise) {
-                to = Down;
-                if (!D) lift();
-            } else {
-                to = Up;
-            }
-            break;
-        case Down:
-            if (clockwise) {
-                to = Left;
-                if (L) {
-                } else if (R) kick(62);
-                else to = Up;
-            } else {
-                to = Right;
-                if (R) {
-                } else if (L) kick(-62);
-                else to = Up;
-            }
+            to = clockwise ? Down : Up;
+            if (clockwise && !D) lift();
             break;
         case Left:
-            if (clockwise) {
-                to = Up;
-            } else {
-                to = Down;
-                if (!D) lift();
-            }
+            to = clockwise ? Up : Down;
+            if (!clockwise && !D) lift();
             break;
     }
     orientation = to;
