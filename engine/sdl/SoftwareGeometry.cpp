@@ -34,12 +34,16 @@ bool drawAsCopy(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH
     const SDL_FPoint pa = a.position, pb = b.position, pc = c.position, pd = d.position;
     if (!same(pa.y, pb.y) || !same(pb.x, pc.x) || !same(pc.y, pd.y) || !same(pd.x, pa.x)) return false;
     if (!sameColour(a.color, b.color) || !sameColour(a.color, c.color) || !sameColour(a.color, d.color)) return false;
-    const SDL_FRect dst{std::min(pa.x, pb.x), std::min(pb.y, pc.y), std::fabs(pb.x - pa.x), std::fabs(pc.y - pb.y)};
-    if (dst.w <= 0 || dst.h <= 0) return false;
+    // Edges snap to whole pixels, the same way for every quad: neighbours (the slices of a nine-slice
+    // sprite) meet without a seam or an overlap at any scale.
+    const int x0 = int(std::lround(std::min(pa.x, pb.x))), x1 = int(std::lround(std::max(pa.x, pb.x)));
+    const int y0 = int(std::lround(std::min(pb.y, pc.y))), y1 = int(std::lround(std::max(pb.y, pc.y)));
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     const SDL_Color col = a.color;
     if (!texture) {
+        if (dst.w <= 0 || dst.h <= 0) return true;  // covers no pixel
         SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(renderer, &dst);
+        SDL_RenderFillRect(renderer, &dst);
         return true;
     }
     const float uA = a.tex_coord.x * float(texW), uB = b.tex_coord.x * float(texW);
@@ -52,12 +56,13 @@ bool drawAsCopy(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH
     const SDL_Rect src{int(std::lround(std::min(uA, uB))), int(std::lround(std::min(vB, vC))),
                        int(std::lround(std::fabs(uB - uA))), int(std::lround(std::fabs(vC - vB)))};
     if (src.w <= 0 || src.h <= 0) return false;
+    if (dst.w <= 0 || dst.h <= 0) return true;  // covers no pixel
     int flip = SDL_FLIP_NONE;
     if ((pb.x - pa.x) * (uB - uA) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((pc.y - pb.y) * (vC - vB) < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(texture, col.a);
-    SDL_RenderCopyExF(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;

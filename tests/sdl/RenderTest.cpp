@@ -257,6 +257,25 @@ TEST_F(SdlRender, LargeTurnedPictureIsRightEverywhere) {
         }
 }
 
+TEST_F(SdlRender, NeighbouringQuadsMeetWithoutASeamAtAnyScale) {
+    // The slices of a nine-slice sprite, at a scale that puts their shared edges inside pixels.
+    view_.setFrameSize({1000, 700});
+    view_.setDesignResolutionSize(1280, 800, engine::ResolutionPolicy::ShowAll);
+    auto tex = white();
+    DrawList list;
+    colourQuad(list, 0, 0, 1280, 800, {255, 0, 0, 255});
+    const float edges[] = {100, 103.3f, 157.9f, 211.1f, 300};
+    for (size_t i = 0; i + 1 < std::size(edges); ++i)
+        for (size_t j = 0; j + 1 < std::size(edges); ++j)
+            colourQuad(list, edges[i], edges[j], edges[i + 1] - edges[i], edges[j + 1] - edges[j], {0, 0, 255, 255},
+                       BlendMode::Alpha, (i + j) % 2 ? tex.get() : nullptr);
+    const Image shot = draw(*renderer_, list);
+    // At 0.78125 with 37.5 rows of border, design 100..300 is frame columns 78.1..234.4 and rows
+    // 428.1..584.4 from the top.
+    for (int x = 80; x < 233; ++x) EXPECT_TRUE(near(pixel(shot, x, 500), {0, 0, 255})) << "column " << x;
+    for (int y = 430; y < 583; ++y) EXPECT_TRUE(near(pixel(shot, 150, y), {0, 0, 255})) << "row " << y;
+}
+
 TEST_F(SdlRender, ClipBoxCutsDrawingAtItsEdgesToThePixel) {
     DrawList list;
     list.pushClip(engine::Rect(100, 100, 100, 100));

@@ -172,8 +172,9 @@ TEST_F(SdlScene, EveryNodeKindDrawsWhereAPlayerWouldSeeIt) {
     const Image shot = frameOf(scene);
     ASSERT_FALSE(shot.empty());
     // For a person who wants to look at it: KELO_TEST_PICTURES=<folder>.
-    if (const char* folder = std::getenv("KELO_TEST_PICTURES"))
+    if (const char* folder = std::getenv("KELO_TEST_PICTURES")) {
         EXPECT_TRUE(engine::savePng(shot, std::string(folder) + "/every-node-kind.png", error)) << error;
+    }
 
     EXPECT_TRUE(near(at(shot, 100, 100), {255, 0, 0})) << "colour layer";
     EXPECT_TRUE(near(at(shot, 300, 100), {0, 0, 0})) << "hidden sprite";
