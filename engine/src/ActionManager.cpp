@@ -11,13 +11,20 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
     elements_.push_back(Element{target, action, frame_});
-    if (paused) paused_.insert(target);
+    ++target->runningActions_;
+    if (paused) target->actionsPaused_ = true;
     action->startWithTarget(target);
+}
+
+// Marks the element gone; the sweep after the frame's walk lets go of it.
+void ActionManager::finish(Element& e) {
+    e.removed = true;
+    --e.target->runningActions_;
 }
 
 void ActionManager::drop(Element& e) {
     if (e.removed) return;
-    e.removed = true;
+    finish(e);
     if (!e.action->isDone()) e.action->stop();
 }
 
@@ -36,7 +43,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     RefPtr<Node> keep(target);  // dropping its last action may release the node
     for (size_t i = 0; i < elements_.size(); ++i)
         if (elements_[i].target.get() == target) drop(elements_[i]);
-    paused_.erase(target);
     sweep();
 }
 
@@ -57,27 +63,22 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
     return nullptr;
 }
 
-int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    int n = 0;
-    for (const Element& e : elements_)
-        if (!e.removed && e.target.get() == target && !e.action->isDone()) ++n;
-    return n;
-}
+int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const { return target->runningActions_; }
 
-void ActionManager::pauseTarget(const Node* target) { paused_.insert(target); }
-void ActionManager::resumeTarget(const Node* target) { paused_.erase(target); }
+void ActionManager::pauseTarget(Node* target) { target->actionsPaused_ = true; }
+void ActionManager::resumeTarget(Node* target) { target->actionsPaused_ = false; }
 
 void ActionManager::update(double dt) {
     updating_ = true;
     const size_t count = elements_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (elements_[i].removed || elements_[i].addedInFrame >= frame_) continue;
-        if (!paused_.empty() && paused_.count(elements_[i].target.get())) continue;
+        if (elements_[i].removed || elements_[i].addedInFrame >= frame_ || elements_[i].target->actionsPaused_)
+            continue;
         RefPtr<Action> action = elements_[i].action;  // the vector may move while the action runs
         action->step(dt);
         Element& e = elements_[i];
         if (!e.removed && action->isDone()) {
-            e.removed = true;
+            finish(e);
             action->stop();
         }
     }
@@ -90,7 +91,6 @@ void ActionManager::clear() {
     for (size_t i = 0; i < elements_.size(); ++i) drop(elements_[i]);
     updating_ = false;
     elements_.clear();
-    paused_.clear();
 }
 
 }  // namespace engine

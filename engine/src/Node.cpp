@@ -25,7 +25,6 @@ Node::~Node() {
     Director* d = Director::getInstance();
     d->getScheduler().unscheduleAllForTarget(this);
     d->getScheduler().resumeTarget(this);
-    d->getActionManager().resumeTarget(this);
     d->getEventDispatcher().removeEventListenersForTarget(this);
 }
 

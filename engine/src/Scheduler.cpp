@@ -10,8 +10,8 @@ constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key) {
-    for (Entry& e : entries_)
-        if (!e.removed && e.target == target && e.key == key) return &e;
+    for (auto& e : entries_)
+        if (!e->removed && e->target == target && e->key == key) return e.get();
     return nullptr;
 }
 
@@ -25,20 +25,20 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
         e->interval = std::max(0.0f, interval);
         return;
     }
-    entries_.push_back(Entry{target, key, std::move(callback), std::max(0.0, double(interval)), 0,
-                             delay >= 0 ? double(delay) : -1.0, repeat, frame_});
+    entries_.push_back(std::make_unique<Entry>(Entry{target, key, std::move(callback), std::max(0.0, double(interval)),
+                                                     0, delay >= 0 ? double(delay) : -1.0, repeat, frame_}));
     if (paused) paused_.insert(target);
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
     if (Entry* e = find(target, key)) e->removed = true;
-    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    if (!updating_) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (Entry& e : entries_)
-        if (e.target == target) e.removed = true;
-    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    for (auto& e : entries_)
+        if (e->target == target) e->removed = true;
+    if (!updating_) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const { return find(target, key); }
@@ -49,33 +49,33 @@ bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(
 
 void Scheduler::update(double dt) {
     updating_ = true;
-    // Index walk: callbacks may schedule more, which may move the vector.
+    // Index walk: callbacks may schedule more, which may grow the vector (entries themselves stay put).
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || entries_[i].addedInFrame >= frame_ || paused_.count(entries_[i].target))
-            continue;
-        Entry& e = entries_[i];
+        Entry& e = *entries_[i];
+        if (e.removed || e.addedInFrame >= frame_ || (!paused_.empty() && paused_.count(e.target))) continue;
         e.elapsed += dt;
         const double wait = e.firstDelay >= 0 ? e.firstDelay : e.interval;
         if (e.elapsed + kTimeTolerance < wait) continue;
         const float ran = float(e.elapsed);
         e.elapsed = 0;
         e.firstDelay = -1;
-        bool last = false;
         if (e.repeatsLeft != kRepeatForever) {
-            if (e.repeatsLeft == 0) last = true;
+            if (e.repeatsLeft == 0) e.removed = true;  // this run is the last
             else --e.repeatsLeft;
         }
-        if (last) e.removed = true;
-        Callback cb = e.callback;  // the entry may move or be rescheduled while it runs
-        cb(ran);
+        e.callback(ran);  // removed entries are only destroyed after the walk
     }
     updating_ = false;
-    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
 }
 
 void Scheduler::clear() {
-    entries_.clear();
+    // From inside a callback the walk still holds the entries; it sweeps them when it ends.
+    if (updating_)
+        for (auto& e : entries_) e->removed = true;
+    else
+        entries_.clear();
     paused_.clear();
 }
 

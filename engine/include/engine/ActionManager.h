@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/Action.h"
@@ -25,8 +24,9 @@ public:
     // Actions started on `target` that have not ended or been stopped.
     int getNumberOfRunningActionsInTarget(const Node* target) const;
 
-    void pauseTarget(const Node* target);
-    void resumeTarget(const Node* target);
+    // A paused target's actions keep their place and time until it is resumed.
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
 
     // Opens a frame: actions started from now on are first stepped in the next frame. Called by the
     // Director before anything of the frame runs (queued work, input, schedules).
@@ -44,10 +44,10 @@ private:
         bool removed = false;
     };
     void drop(Element& e);
+    void finish(Element& e);
     void sweep();
 
     std::vector<Element> elements_;
-    std::unordered_set<const Node*> paused_;
     uint64_t frame_ = 0;
     bool updating_ = false;
 };

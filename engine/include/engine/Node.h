@@ -169,6 +169,8 @@ protected:
     Vec2 anchorInPoints() const { return Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height); }
 
 private:
+    friend class ActionManager;  // keeps the two counters below
+
     template <class T>
     static std::string methodKey(void (T::*method)(float));
     void scheduleMethod(const std::string& key, std::function<void(float)> fn, float interval, unsigned repeat,
@@ -196,6 +198,8 @@ private:
     std::vector<RefPtr<Node>> children_;
     bool childrenSorted_ = true;
     bool running_ = false;
+    int runningActions_ = 0;     // actions started on this node and not yet ended or stopped
+    bool actionsPaused_ = false;
 };
 
 template <class T>

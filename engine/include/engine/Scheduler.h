@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -56,7 +57,9 @@ private:
     Entry* find(const void* target, const std::string& key);
     const Entry* find(const void* target, const std::string& key) const;
 
-    std::vector<Entry> entries_;
+    // Entries stay put while their callbacks run (the vector may grow under them), so a callback is
+    // called where it lives, with no copy per run.
+    std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_set<const void*> paused_;
     uint64_t frame_ = 0;
     bool updating_ = false;
