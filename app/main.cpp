@@ -66,7 +66,8 @@ public:
             }
             ++frame;
             for (const std::string& path : shots_.forFrame(frame, director->getTotalTime() + dt)) capture(path);
-            director->mainLoop(dt);
+            if (cl_.headless) director->stepFrame();
+            else director->mainLoop(dt);
         }
         if (!shots_.atEnd().empty()) {
             // The state after the last frame, drawn once more and written.

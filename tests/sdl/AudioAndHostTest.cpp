@@ -74,6 +74,18 @@ TEST_F(SdlAudio, EffectsAndMusicPlayOnTheDummySoundCard) {
     audio.stopAllEffects();
 }
 
+TEST_F(SdlAudio, TheGamesOwnMp3AndWavFilesPlay) {
+    const std::string dir = KELO_RESOURCES_DIR;
+    if (!std::filesystem::exists(dir + "/sfx_drop.mp3")) GTEST_SKIP() << "resources not generated in " << dir;
+    engine::SdlAudioBackend audio;
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_NE(audio.playEffect(dir + "/sfx_drop.mp3", 1, 0, 1), 0u);
+    EXPECT_NE(audio.playEffect(dir + "/sfx_move.wav", 1, 0, 1), 0u);
+    audio.playMusic(dir + "/bgm_title.mp3", false);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.stopMusic();
+}
+
 TEST_F(SdlAudio, VolumesAreKeptWithinZeroAndOne) {
     engine::SdlAudioBackend audio;
     audio.setMusicVolume(0.8f);
