@@ -51,7 +51,7 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const View& view, std::string& error) {
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view, window));
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view));
     r->renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->renderer_) {
@@ -65,7 +65,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const Vi
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(const View& view, std::string& error) {
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view, nullptr));
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(view));
     r->software_ = true;
     if (!r->makeOffscreenTarget(error)) return nullptr;
     return r;
@@ -181,9 +181,12 @@ void SdlRenderer::render(const DrawList& list) {
             vertices[i].tex_coord = SDL_FPoint{v.u, v.v};
         }
         indices.clear();
-        for (uint32_t index : cmd.indices)
-            if (index < vertices.size()) indices.push_back(int(index));
-        indices.resize(indices.size() - indices.size() % 3);
+        // A triangle naming a vertex the command does not have is left out, not the rest shifted.
+        for (size_t i = 0; i + 2 < cmd.indices.size(); i += 3) {
+            const uint32_t* t = &cmd.indices[i];
+            if (t[0] < vertices.size() && t[1] < vertices.size() && t[2] < vertices.size())
+                indices.insert(indices.end(), {int(t[0]), int(t[1]), int(t[2])});
+        }
         if (software_) {
             drawSoftwareGeometry(renderer_, texture, cmd.texture ? cmd.texture->pixelsWide() : 0,
                                  cmd.texture ? cmd.texture->pixelsHigh() : 0, vertices, indices);

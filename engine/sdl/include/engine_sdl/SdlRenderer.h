@@ -37,14 +37,13 @@ public:
 
 private:
     struct Uploaded;
-    SdlRenderer(const View& view, SDL_Window* window) : view_(view), window_(window) {}
+    explicit SdlRenderer(const View& view) : view_(view) {}
     bool makeOffscreenTarget(std::string& error);
     void dropTarget();
     SDL_Texture* textureFor(Texture2D& texture);
     bool readPixels(Image& out);
 
     const View& view_;
-    SDL_Window* window_ = nullptr;    // null when off-screen
     SDL_Surface* surface_ = nullptr;  // the off-screen target
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;  // SDL's software renderer, with its quirks
