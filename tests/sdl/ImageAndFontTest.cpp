@@ -148,21 +148,18 @@ TEST_F(SdlFont, LineBreaksStackLinesAndAlignmentPlacesTheShortOne) {
     TextStyle s = style();
     Image one;
     ASSERT_TRUE(fonts_.render("WWWW", s, one));
-    struct Case {
-        TextStyle::Align align;
-        int expectLeft;  // -1 left edge, 0 centre, 1 right edge
-    };
-    for (Case c : {Case{TextStyle::Align::Left, -1}, Case{TextStyle::Align::Center, 0}, Case{TextStyle::Align::Right, 1}}) {
-        s.align = c.align;
+    for (TextStyle::Align align : {TextStyle::Align::Left, TextStyle::Align::Center, TextStyle::Align::Right}) {
+        s.align = align;
         Image two;
         ASSERT_TRUE(fonts_.render("I\nWWWW", s, two));
         EXPECT_EQ(two.width, one.width);
         EXPECT_GT(two.height, one.height * 3 / 2);
         const auto [lo, hi] = inkColumns(two, 0, two.height / 2);  // the short first line
-        const int middle = (lo + hi) / 2;
-        if (c.expectLeft < 0) EXPECT_LT(hi, two.width / 4);
-        if (c.expectLeft == 0) EXPECT_NEAR(middle, two.width / 2, 4);
-        if (c.expectLeft > 0) EXPECT_GT(lo, two.width * 3 / 4);
+        switch (align) {
+            case TextStyle::Align::Left: EXPECT_LT(hi, two.width / 4); break;
+            case TextStyle::Align::Center: EXPECT_NEAR((lo + hi) / 2, two.width / 2, 4); break;
+            case TextStyle::Align::Right: EXPECT_GT(lo, two.width * 3 / 4); break;
+        }
     }
 }
 
@@ -189,6 +186,24 @@ TEST_F(SdlFont, KoreanTextRendersInAKoreanFont) {
     ASSERT_TRUE(fonts_.render("켈로켈로켈로", narrow, wrapped));
     EXPECT_LE(wrapped.width, out.width / 3 + 1);
     EXPECT_GT(wrapped.height, out.height);
+}
+
+TEST_F(SdlFont, JapaneseTextFallsBackOnAFaceThatHasIt) {
+    constexpr const char* kJapaneseFont = "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf";
+    if (!std::filesystem::exists(kKoreanFont) || !std::filesystem::exists(kJapaneseFont))
+        GTEST_SKIP() << "no Korean or Japanese font installed";
+    Image direct, withoutFallback, fallen, korean, koreanDirect;
+    ASSERT_TRUE(fonts_.render("おはよう", style(kJapaneseFont), direct));
+    ASSERT_TRUE(fonts_.render("おはよう", style(kKoreanFont), withoutFallback));
+    fonts_.setFallbackFonts({"/no/such/font.ttf", kJapaneseFont});
+    ASSERT_TRUE(fonts_.render("おはよう", style(kKoreanFont), fallen));
+    EXPECT_EQ(fallen.rgba, direct.rgba) << "the whole text is drawn in the face that has kana";
+    EXPECT_NE(withoutFallback.rgba, direct.rgba);
+    // Text the label's own face can draw stays in that face.
+    ASSERT_TRUE(fonts_.render("켈로", style(kKoreanFont), korean));
+    fonts_.setFallbackFonts({});
+    ASSERT_TRUE(fonts_.render("켈로", style(kKoreanFont), koreanDirect));
+    EXPECT_EQ(korean.rgba, koreanDirect.rgba);
 }
 
 TEST_F(SdlFont, MissingFontFailsWithAnEmptyPicture) {
