@@ -89,9 +89,11 @@ TEST_F(Title, RegistrationOpensTwoSecondsAfterEntering) {
 }
 
 struct NicknameCase {
+    const char* name;
     const char* typed;
     bool sent;
 };
+void PrintTo(const NicknameCase& c, std::ostream* out) { *out << c.name; }
 
 class TitleNickname : public Title, public ::testing::WithParamInterface<NicknameCase> {};
 
@@ -121,12 +123,14 @@ TEST_P(TitleNickname, IsSentOnlyWhenLongEnough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TitleNickname,
-                         ::testing::Values(NicknameCase{"A", false}, NicknameCase{"AB", true},
-                                           NicknameCase{"\xED\x95\x9C", false},              // one Korean syllable
-                                           NicknameCase{"\xED\x95\x9C\xEA\xB8\x80", true},  // two: 6 bytes
-                                           NicknameCase{"\xC3\xA9", false},  // 2 bytes, not all plain
-                                           NicknameCase{"a\xC3\xA9", false},  // 3 bytes
-                                           NicknameCase{"a\xC3\xA9" "b", true}));
+                         ::testing::Values(NicknameCase{"OnePlainLetter", "A", false},
+                                           NicknameCase{"TwoPlainLetters", "AB", true},
+                                           NicknameCase{"OneKoreanSyllable", "\xED\x95\x9C", false},
+                                           NicknameCase{"TwoKoreanSyllables", "\xED\x95\x9C\xEA\xB8\x80", true},
+                                           NicknameCase{"OneAccentedLetter", "\xC3\xA9", false},
+                                           NicknameCase{"ThreeBytesNotAllPlain", "a\xC3\xA9", false},
+                                           NicknameCase{"FourBytesNotAllPlain", "a\xC3\xA9" "b", true}),
+                         [](const ::testing::TestParamInfo<NicknameCase>& info) { return info.param.name; });
 
 // A full profile reply for the registration (fields 1 and 2 carry the new identity).
 const std::string kProfile =
