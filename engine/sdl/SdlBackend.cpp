@@ -5,6 +5,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
 #include "engine/Label.h"
 #include "engine/TextureCache.h"
@@ -12,6 +13,11 @@
 #include "engine_sdl/SdlAudioBackend.h"
 
 namespace engine {
+
+namespace {
+// Shipped in the resources beside the game's two fonts.
+constexpr const char* kJapaneseFallbackFont = "VLPGothic.ttf";
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string& error) {
     if (options.headless) {
@@ -48,6 +54,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, s
 
     b->decoder_ = std::make_shared<SdlImageDecoder>();
     b->fonts_ = std::make_shared<SdlFontRasterizer>();
+    // The game's text faces lack kana and kanji; this one draws Japanese texts whole.
+    if (FileUtils::getInstance()->isFileExist(kJapaneseFallbackFont))
+        b->fonts_->setFallbackFonts({FileUtils::getInstance()->fullPath(kJapaneseFallbackFont)});
     b->input_ = std::make_unique<SdlInput>(*b->view_);
     Director::getInstance()->setView(b->view_.get());
     Director::getInstance()->setRenderer(b->renderer_.get());

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -119,12 +121,28 @@ TTF_Font* SdlFontRasterizer::font(const std::string& file, int size, int outline
     return f;
 }
 
+const std::string& SdlFontRasterizer::faceFor(const std::string& utf8, const std::string& file, int size) {
+    auto holdsAll = [&](TTF_Font* f, const std::vector<char32_t>& text) {
+        for (char32_t c : text)
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c))) return false;
+        return true;
+    };
+    TTF_Font* own = font(file, size, 0);
+    if (!own || fallbacks_.empty()) return file;
+    const std::vector<char32_t> text = utf8CodePoints(utf8);
+    if (holdsAll(own, text)) return file;
+    for (const std::string& fallback : fallbacks_)
+        if (TTF_Font* f = font(fallback, size, 0); f && holdsAll(f, text)) return fallback;
+    return file;
+}
+
 bool SdlFontRasterizer::render(const std::string& utf8, const TextStyle& style, Image& out) {
     out = Image{};
     const int size = std::max(1, int(std::lround(style.fontSize)));
     const int pad = std::max(0, style.outlineSize);
-    TTF_Font* base = font(style.fontFile, size, 0);
-    TTF_Font* outlined = pad > 0 ? font(style.fontFile, size, pad) : nullptr;
+    const std::string& face = faceFor(utf8, style.fontFile, size);
+    TTF_Font* base = font(face, size, 0);
+    TTF_Font* outlined = pad > 0 ? font(face, size, pad) : nullptr;
     if (!base || (pad > 0 && !outlined)) return false;
     if (utf8.empty()) return true;
 

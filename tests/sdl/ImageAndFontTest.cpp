@@ -189,20 +189,23 @@ TEST_F(SdlFont, KoreanTextRendersInAKoreanFont) {
 }
 
 TEST_F(SdlFont, JapaneseTextFallsBackOnAFaceThatHasIt) {
+    // The game's Korean face has kana and most kanji, but not these two.
+    constexpr const char* kGameFont = "/usr/share/fonts/truetype/nanum/NanumBarunGothicBold.ttf";
     constexpr const char* kJapaneseFont = "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf";
-    if (!std::filesystem::exists(kKoreanFont) || !std::filesystem::exists(kJapaneseFont))
+    constexpr const char* kText = "読込中です";
+    if (!std::filesystem::exists(kGameFont) || !std::filesystem::exists(kJapaneseFont))
         GTEST_SKIP() << "no Korean or Japanese font installed";
     Image direct, withoutFallback, fallen, korean, koreanDirect;
-    ASSERT_TRUE(fonts_.render("おはよう", style(kJapaneseFont), direct));
-    ASSERT_TRUE(fonts_.render("おはよう", style(kKoreanFont), withoutFallback));
+    ASSERT_TRUE(fonts_.render(kText, style(kJapaneseFont), direct));
+    ASSERT_TRUE(fonts_.render(kText, style(kGameFont), withoutFallback));
     fonts_.setFallbackFonts({"/no/such/font.ttf", kJapaneseFont});
-    ASSERT_TRUE(fonts_.render("おはよう", style(kKoreanFont), fallen));
-    EXPECT_EQ(fallen.rgba, direct.rgba) << "the whole text is drawn in the face that has kana";
+    ASSERT_TRUE(fonts_.render(kText, style(kGameFont), fallen));
+    EXPECT_EQ(fallen.rgba, direct.rgba) << "the whole text is drawn in the face that has every character";
     EXPECT_NE(withoutFallback.rgba, direct.rgba);
     // Text the label's own face can draw stays in that face.
-    ASSERT_TRUE(fonts_.render("켈로", style(kKoreanFont), korean));
+    ASSERT_TRUE(fonts_.render("켈로 おはよう", style(kGameFont), korean));
     fonts_.setFallbackFonts({});
-    ASSERT_TRUE(fonts_.render("켈로", style(kKoreanFont), koreanDirect));
+    ASSERT_TRUE(fonts_.render("켈로 おはよう", style(kGameFont), koreanDirect));
     EXPECT_EQ(korean.rgba, koreanDirect.rgba);
 }
 

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         // The game's two font files: the Korean-capable face, and the Latin display face under its game name.
         copyFont(fonts.korean, out, "NanumBarunGothicBold.ttf");
         copyFont(fonts.latin, out, "Valken.ttf");
+        // The face labels fall back on for Japanese texts, which the Korean face cannot draw.
+        copyFont(fonts.japanese, out, "VLPGothic.ttf");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelo-assets: %s\n", e.what());
         return 1;

@@ -1,9 +1,10 @@
-// UTF-8 helpers for text boxes: dropping broken bytes, counting, cutting and erasing whole characters.
+// UTF-8 helpers for text boxes and fonts: dropping broken bytes, counting, cutting, erasing and decoding characters.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -68,6 +69,22 @@ inline bool utf8PopBack(std::string& s) {
     while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
     s.erase(i);
     return true;
+}
+
+// The code points of UTF-8 text; broken bytes are skipped.
+inline std::vector<char32_t> utf8CodePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    while (!s.empty()) {
+        const size_t n = utf8SequenceLength(s);
+        if (n) {
+            const auto b0 = static_cast<unsigned char>(s[0]);
+            char32_t c = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+            for (size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+            out.push_back(c);
+        }
+        s.remove_prefix(n ? n : 1);
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/Backend.h"
 
@@ -22,11 +23,18 @@ public:
     // line, between characters). Empty text gives an empty picture and true.
     bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
 
+    // Faces to draw a text in when the label's own font lacks one of its characters (the game's
+    // Korean face has no kana or kanji): the first that has them all draws the whole text.
+    void setFallbackFonts(std::vector<std::string> files) { fallbacks_ = std::move(files); }
+
 private:
+    // The label's font file, or the first fallback holding every character of `utf8` it lacks.
+    const std::string& faceFor(const std::string& utf8, const std::string& file, int size);
     // Opened once per (file, size, outline) and kept.
     TTF_Font* font(const std::string& file, int size, int outline);
 
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::vector<std::string> fallbacks_;
 };
 
 }  // namespace engine
