@@ -16,7 +16,7 @@ class TitleScene : public engine::Layer {
 public:
     // Child tags of the screen (z-order equal to the tag).
     static constexpr int kBackground = 1, kTitle = 3, kStatusBar = 4, kStatusText = 5, kTouchImage = 500;
-    // The parade's pieces lie above the title image's layer.
+    // The parade's pieces share the title image's z-order; added later, they are drawn over it.
     static constexpr int kParadeZ = 3;
     // One parade pass lasts this long; a new one starts every time it has passed.
     static constexpr float kParadeSeconds = 43;
