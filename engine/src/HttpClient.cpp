@@ -48,15 +48,13 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// The URL as it may be logged: no credentials, no query (it carries signatures), no fragment.
+// The part of a URL that may be logged: its path only. The host names a service whose address
+// is a setting, the query carries signatures and keys, and credentials or fragments are private.
 std::string loggable(const std::string& url) {
     std::string out = url.substr(0, url.find_first_of("?#"));
     const size_t scheme = out.find("://");
-    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t at = out.find('@', hostStart);
-    const size_t slash = out.find('/', hostStart);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) out.erase(hostStart, at + 1 - hostStart);
-    return out;
+    const size_t slash = out.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return slash == std::string::npos ? std::string("/") : out.substr(slash);
 }
 
 }  // namespace
@@ -127,8 +125,9 @@ namespace {
 // Hands the outcome to the main thread; the callback travels with it and dies there.
 void complete(HttpClient* client, std::unique_ptr<Request> request, HttpResponse response) {
     if (!response.succeeded) {
-        std::fprintf(stderr, "http: GET %s failed: %s\n", loggable(request->url).c_str(),
-                     response.errorBuffer.c_str());
+        // curl's own words may name the host, so the log gives its error code's text instead.
+        std::fprintf(stderr, "http: GET %s (%s) failed: %s\n", loggable(request->url).c_str(), request->tag.c_str(),
+                     response.logReason.c_str());
     }
     std::shared_ptr<HttpCallback> callback = std::move(request->callback);
     Director::getInstance()->runOnMainThread(
@@ -163,10 +162,13 @@ HttpResponse responseOf(Transfer& t, CURLcode result) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
     response.succeeded = result == CURLE_OK && response.responseCode >= 200 && response.responseCode < 300;
     response.data = std::move(t.body);
-    if (result != CURLE_OK)
+    if (result != CURLE_OK) {
         response.errorBuffer = t.error[0] ? t.error : curl_easy_strerror(result);
-    else if (!response.succeeded)
+        response.logReason = curl_easy_strerror(result);
+    } else if (!response.succeeded) {
         response.errorBuffer = "HTTP status " + std::to_string(response.responseCode);
+        response.logReason = response.errorBuffer;
+    }
     return response;
 }
 
@@ -174,6 +176,7 @@ HttpResponse failure(const std::string& tag, const char* why) {
     HttpResponse response;
     response.tag = tag;
     response.errorBuffer = why;
+    response.logReason = why;
     return response;
 }
 

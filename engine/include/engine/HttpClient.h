@@ -18,6 +18,7 @@ struct HttpResponse {
     long responseCode = 0;       // the HTTP status; 0 when no response arrived
     std::vector<char> data;      // the body bytes, as received
     std::string errorBuffer;     // why it failed, in words; empty on success
+    std::string logReason;       // the same without addresses, for logs
 };
 
 using HttpCallback = std::function<void(HttpClient* client, const HttpResponse& response)>;

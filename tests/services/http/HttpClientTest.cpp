@@ -281,7 +281,7 @@ TEST_F(HttpClientTest, ShutdownCancelsWhatIsInFlightOnceAndTheClientWorksAfter) 
     EXPECT_TRUE(done[1].succeeded);
 }
 
-TEST_F(HttpClientTest, LogsOfFailuresNeverCarryQueryStringsOrCredentials) {
+TEST_F(HttpClientTest, LogsOfFailuresNeverCarryTheServiceAddressQueryStringsOrCredentials) {
     testing::internal::CaptureStderr();
     std::string url = server.url("/missing?sn=1&key=PLAYERKEY&enc=SIGNATURE0123");
     url.insert(url.find("127.0.0.1"), "who:PASSWORD@");
@@ -290,9 +290,19 @@ TEST_F(HttpClientTest, LogsOfFailuresNeverCarryQueryStringsOrCredentials) {
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(arrived);
     EXPECT_NE(log.find("/missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("UserInfo"), std::string::npos) << log;
+    EXPECT_EQ(log.find("127.0.0.1"), std::string::npos) << "the service's address is a setting: " << log;
     EXPECT_EQ(log.find("PLAYERKEY"), std::string::npos) << log;
     EXPECT_EQ(log.find("SIGNATURE0123"), std::string::npos) << log;
     EXPECT_EQ(log.find("PASSWORD"), std::string::npos) << log;
+
+    // A refused connection: curl's own words would name the host and port.
+    testing::internal::CaptureStderr();
+    send("http://127.0.0.1:1/app/kelo/userinfo.php?key=PLAYERKEY", "UserInfo");
+    const bool refused = pumpUntil(2);
+    const std::string refusal = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refusal.find("127.0.0.1"), std::string::npos) << refusal;
 }
 
 TEST_F(HttpClientTest, AProgramEndingWithARequestInFlightExitsPromptlyAndCleanly) {
