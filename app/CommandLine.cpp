@@ -1,9 +1,12 @@
 // Command-line parsing for kelo: every option checked, every mistake named.
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "GalleryScene.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ bool parseSize(const std::string& text, engine::Size& out) {
     return true;
 }
 
+// The gallery's pages as they follow "one of:" in messages.
+std::string galleryPages() {
+    std::string list;
+    for (const std::string& page : GalleryScene::Pages()) list += " " + page;
+    return list;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -53,6 +63,8 @@ std::string usageText() {
            "  --window WxH            window size (or picture size when headless), 1280x800 by default\n"
            "  --show-all              fit the screen with borders, whatever the stored setting says\n"
            "  --exact-fit             stretch the screen to the window, whatever the stored setting says\n"
+           "  --gallery PAGE          show one message box or the button kinds on a plain screen instead of\n"
+           "                          the game, for screenshots; PAGE is one of:" + galleryPages() + "\n"
            "  --help                  this text\n"
            "\n"
            "  Alt+Enter or F11 switches fullscreen. Settings live in $KELO_CONFIG_DIR, else\n"
@@ -118,6 +130,13 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             cl.fit = CommandLine::Fit::ShowAll;
         } else if (arg == "--exact-fit") {
             cl.fit = CommandLine::Fit::ExactFit;
+        } else if (arg == "--gallery") {
+            if (!value(cl.gallery)) return std::nullopt;
+            const auto& pages = GalleryScene::Pages();
+            if (std::find(pages.begin(), pages.end(), cl.gallery) == pages.end()) {
+                error = "--gallery wants one of:" + galleryPages() + ", not '" + cl.gallery + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + arg + "'";
             return std::nullopt;

@@ -24,6 +24,8 @@ struct CommandLine {
     engine::Size window{1280, 800};
     // Overrides the stored screen fit for this run.
     enum class Fit { Stored, ShowAll, ExactFit } fit = Fit::Stored;
+    // A gallery page to show instead of the intro (a message box or the button kinds).
+    std::string gallery;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "GalleryScene.h"
 #include "GameApp.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
         std::fputs("kelo: the game did not start\n", stderr);
         return 1;
     }
+    // The gallery takes the intro's place once the launch has set the language and the screen fit.
+    if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
     engine::View* view = engine::Director::getInstance()->getOpenGLView();
     if (cl->fit != CommandLine::Fit::Stored) {
         const engine::Size design = view->getDesignResolutionSize();

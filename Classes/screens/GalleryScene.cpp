@@ -107,7 +107,7 @@ bool GalleryScene::init(const std::string& page) {
     }
     hMsgbox* box = boxes().at(page)();
     addChild(box, hMsgbox::kTagMessage, hMsgbox::kTagMessage);
+    box->Show();
     if (page == "done") box->Complete(LocalizedString::Create("NICKSUCCESS"));
-    else box->Show();
     return true;
 }

@@ -121,12 +121,24 @@ TEST_F(KeloProgram, BadOptionsAreRefusedWithTheReason) {
     for (Case c : {Case{"--frobnicate", "unknown option '--frobnicate'"}, Case{"--frames ten", "--frames"},
                    Case{"--frames", "needs a value"}, Case{"--lang fr", "--lang wants en, ko or ja"},
                    Case{"--window 1280", "--window"}, Case{"--screenshot-at soon:x.png", "--screenshot-at"},
-                   Case{"--every 0", "--every"}}) {
+                   Case{"--every 0", "--every"}, Case{"--gallery nope", "--gallery wants one of: ok"}}) {
         const Outcome o = run(c.args);
         EXPECT_EQ(o.exitCode, 2) << c.args;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << c.args << ": " << o.err;
         EXPECT_NE(o.err.find("usage: kelo"), std::string::npos) << c.args;
     }
+}
+
+TEST_F(KeloProgram, GalleryShowsItsBoxInsteadOfTheIntro) {
+    const fs::path shot = dir_ / "ok.png";
+    const Outcome o = run("--headless --gallery ok --frames 30 --screenshot " + shot.string());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const engine::Image box = picture(shot);
+    // The light panel of the box in the middle, over the dimmed screen (the intro would be all white).
+    const auto centre = sdltest::pixel(box, 640, 300);
+    EXPECT_GT(int(centre.r) + centre.g + centre.b, 600);
+    const auto corner = sdltest::pixel(box, 10, 10);
+    EXPECT_LT(int(corner.r) + corner.g + corner.b, 300);
 }
 
 TEST_F(KeloProgram, HelpExplainsTheOptions) {
