@@ -91,8 +91,8 @@ TEST_F(SocketSend, CloseWhileTheSenderWaitsEndsTheConnectionOnceAndLeavesNothing
     pumpFor(300ms);  // past the pause: the sending thread now waits for work
     const int descriptors = descriptorCount();
 
+    // The state changes when the receiving thread sees the end, which may already be under way.
     hSocket::get()->close();
-    EXPECT_EQ(hSocket::get()->getState(), hSocket::kConnected) << "close itself changes nothing";
     EXPECT_TRUE(link->readUntilEnd(got, 1s)) << "the peer never saw the end";
     EXPECT_TRUE(threadsGoneWithin(1s));
     pumpFor(200ms);
