@@ -6,7 +6,7 @@
 #include "hBoard.h"
 
 namespace {
-// The rows the computer looks at; row 23 is never the top of a column it measures.
+// The computer measures columns over rows 0-22.
 constexpr int kMeasuredRows = 23;
 // A column this high cannot be reached (or, for column 2, is too dangerous to build on).
 constexpr int kUnreachable = 15;

@@ -23,7 +23,7 @@ constexpr Rect kMagnetRect(392, 1857, 86, 87);
 constexpr Rect kInnerHalo(1234, 151, 202, 202);
 constexpr Rect kOuterHalo(0, 108, 364, 364);
 
-// Three bursts 0.1 s apart that grow to `scale` while fading out, then go.
+// Three bursts 0.1 s apart that grow to `grow` while fading out, then go.
 void bursts(Node* layer, const Rect& rect, int z, float grow, float growSeconds, float fadeSeconds) {
     for (int i = 0; i < 3; ++i) {
         Sprite* s = hUtil::CreateSprite(rect);
