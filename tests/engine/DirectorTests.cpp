@@ -191,6 +191,7 @@ TEST_F(Scenes, OldScenesActionsAndSchedulesEnd) {
     director()->runWithScene(a);
     Node* n = Node::create();
     a->addChild(n);
+    RefPtr<Node> held(n);  // still asked about once its scene is gone
     int ticks = 0;
     n->schedule([&](float) { ++ticks; }, 0, "tick");
     n->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0))));
@@ -198,6 +199,7 @@ TEST_F(Scenes, OldScenesActionsAndSchedulesEnd) {
     director()->advanceFrames(30);
     EXPECT_EQ(ticks, 12);
     EXPECT_EQ(director()->getActionManager().getNumberOfRunningActionsInTarget(n), 0);
+    EXPECT_EQ(held->referenceCount(), 1) << "nothing else holds the node of a released scene";
 }
 
 class FrameOrder : public EngineTest {};
