@@ -1,5 +1,6 @@
 // Whole headless computer matches: the real-time factor (game seconds per wall second, one core, no
-// drawing), the cost of one frame of a running match, and how many frames allocate.
+// drawing), the cost of one frame of a running match, how many frames allocate, and what whole
+// matches allocate once a first one has warmed the engine up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,4 +70,32 @@ void BM_MatchFrame(benchmark::State& state) {
     state.counters["falling_frames_without_alloc_%"] = fallingFrames ? 100.0 * double(quietFalling) / double(fallingFrames) : 0;
 }
 BENCHMARK(BM_MatchFrame)->Arg(11)->Arg(0)->ArgName("stage");
+
+// Whole matches after one warm-up match: every frame from each board's start to the judge, with the
+// allocations they make (the boards' own creation, before the first frame, is not counted).
+void BM_MatchAllocationsAfterWarmUp(benchmark::State& state) {
+    SimMatch::PrepareHeadless();
+    SimMatch match;
+    const int stage = int(state.range(0));
+    engine::Director* director = engine::Director::getInstance();
+    constexpr long kFrameLimit = 60L * 60 * 30;
+    long seed = 1;
+    auto play = [&](uint64_t& allocs, uint64_t& frames) {
+        match.Start(seed++, stage, stage);
+        for (long f = 0; f < kFrameLimit && match.loser() < 0; ++f) {
+            const uint64_t before = bench::allocations();
+            director->stepFrame();
+            allocs += bench::allocations() - before;
+            ++frames;
+        }
+    };
+    uint64_t warmAllocs = 0, warmFrames = 0, allocs = 0, frames = 0;
+    play(warmAllocs, warmFrames);
+    for (auto _ : state) play(allocs, frames);
+    director->reset();
+    state.counters["warm_up_allocs/frame"] = double(warmAllocs) / double(warmFrames);
+    state.counters["allocs/frame"] = double(allocs) / double(frames);
+    state.counters["allocs"] = double(allocs);
+}
+BENCHMARK(BM_MatchAllocationsAfterWarmUp)->Arg(11)->Arg(6)->Arg(0)->ArgName("stage")->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -59,12 +59,11 @@ void hBlock::Redraw(int value) {
 void hBlock::Set(int value, float delay) {
     for (int i = 0; i < kIcons; ++i) {
         Node* icon = getChildByTag(kFirstTag + i);
-        std::vector<FiniteTimeAction*> steps{DelayTime::create(delay + 0.05f * (i + 1))};
-        if (i == 0) steps.push_back(CallFunc::create([this, value] { Redraw(value); }));
-        for (auto* s : {ScaleTo::create(0.1f, 0), ScaleTo::create(0.2f, 1.3f), ScaleTo::create(0.1f, 0.8f),
-                        ScaleTo::create(0.05f, 1.2f), ScaleTo::create(0.05f, 1)})
-            steps.push_back(s);
-        icon->runAction(Sequence::create(steps));
+        // Only the first icon redraws the row; a null step is left out of the sequence.
+        CallFunc* redraw = i == 0 ? CallFunc::create([this, value] { Redraw(value); }) : nullptr;
+        icon->runAction(Sequence::create(DelayTime::create(delay + 0.05f * (i + 1)), redraw, ScaleTo::create(0.1f, 0),
+                                         ScaleTo::create(0.2f, 1.3f), ScaleTo::create(0.1f, 0.8f),
+                                         ScaleTo::create(0.05f, 1.2f), ScaleTo::create(0.05f, 1)));
     }
 }
 

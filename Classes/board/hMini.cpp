@@ -129,8 +129,8 @@ void hMini::SoundDone() {
 
 void hMini::RunDelete() {
     busy = true;
-    const Rect flash(64.0f * (miniType + 4), 248, 64, 62);
-    auto showFlash = [this, flash] { setTextureRect(flash); };
+    // The kind as it is now picks the flash; captured small enough to live inside the function.
+    auto showFlash = [this, kind = miniType] { setTextureRect(Rect(64.0f * (kind + 4), 248, 64, 62)); };
     runAction(Sequence::create(Blink::create(0.3f, 6), Spawn::create(ScaleTo::create(0.1f, 1, 1), CallFunc::create(showFlash)),
                                Spawn::create(ScaleTo::create(0.2f, 1.2f, 1.2f), CallFunc::create(showFlash)),
                                DelayTime::create(0.1f), ScaleTo::create(0.1f, 0),

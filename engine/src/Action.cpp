@@ -66,25 +66,40 @@ void CallFunc::execute() {
     else if (withNode_) withNode_(keep.get());
 }
 
-static double totalDuration(const std::vector<FiniteTimeAction*>& steps) {
+ActionList::ActionList(std::span<FiniteTimeAction* const> actions) {
+    const size_t count = size_t(std::count_if(actions.begin(), actions.end(), [](auto* a) { return a != nullptr; }));
+    if (count > kInline)
+        items_ = static_cast<FiniteTimeAction**>(SmallObjectPool::allocate(count * sizeof(FiniteTimeAction*)));
+    for (FiniteTimeAction* a : actions)
+        if (a) {
+            a->retain();
+            items_[size_++] = a;
+        }
+}
+
+ActionList::~ActionList() {
+    for (FiniteTimeAction* a : *this) a->release();
+    if (items_ != inline_) SmallObjectPool::deallocate(items_);
+}
+
+static double totalDuration(const ActionList& steps) {
     double sum = 0;
     for (auto* s : steps) sum += s->getDuration();
     return sum;
 }
 
-static double longestDuration(const std::vector<FiniteTimeAction*>& parts) {
+static double longestDuration(const ActionList& parts) {
     double longest = 0;
     for (auto* p : parts) longest = std::max(longest, p->getDuration());
     return longest;
 }
 
-Sequence::Sequence(std::vector<FiniteTimeAction*> steps) : ActionInterval(totalDuration(steps)) {
-    for (auto* s : steps) steps_.emplace_back(s);
+Sequence::Sequence(std::span<FiniteTimeAction* const> steps) : ActionInterval(0), steps_(steps) {
+    duration_ = totalDuration(steps_);
 }
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> steps) {
-    std::erase(steps, nullptr);
-    auto* a = new Sequence(std::move(steps));
+Sequence* Sequence::fromList(std::span<FiniteTimeAction* const> steps) {
+    auto* a = new Sequence(steps);
     a->autorelease();
     return a;
 }
@@ -122,13 +137,12 @@ double Sequence::step(double dt) {
     return left;
 }
 
-Spawn::Spawn(std::vector<FiniteTimeAction*> parts) : ActionInterval(longestDuration(parts)) {
-    for (auto* p : parts) parts_.emplace_back(p);
+Spawn::Spawn(std::span<FiniteTimeAction* const> parts) : ActionInterval(0), parts_(parts) {
+    duration_ = longestDuration(parts_);
 }
 
-Spawn* Spawn::create(std::vector<FiniteTimeAction*> parts) {
-    std::erase(parts, nullptr);
-    auto* a = new Spawn(std::move(parts));
+Spawn* Spawn::fromList(std::span<FiniteTimeAction* const> parts) {
+    auto* a = new Spawn(parts);
     a->autorelease();
     return a;
 }

@@ -14,9 +14,12 @@ AutoreleasePool& AutoreleasePool::shared() {
 }
 
 void AutoreleasePool::drain() {
-    std::vector<Ref*> batch;
+    // The two vectors trade places each frame, so neither grows again once frames are alike.
+    std::vector<Ref*> batch = std::move(spare_);
     batch.swap(objects_);
     for (Ref* r : batch) r->release();
+    batch.clear();
+    if (batch.capacity() > spare_.capacity()) spare_ = std::move(batch);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
     }
     entries_.push_back(std::make_unique<Entry>(Entry{target, key, std::move(callback), std::max(0.0, double(interval)),
                                                      0, delay >= 0 ? double(delay) : -1.0, repeat, frame_}));
-    if (paused) paused_.insert(target);
+    if (paused) pauseTarget(target);
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
@@ -43,9 +44,19 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const { return find(target, key); }
 
-void Scheduler::pauseTarget(const void* target) { paused_.insert(target); }
-void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(target) > 0; }
+void Scheduler::pauseTarget(const void* target) {
+    auto it = std::lower_bound(paused_.begin(), paused_.end(), target, std::less<const void*>());
+    if (it == paused_.end() || *it != target) paused_.insert(it, target);
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    auto it = std::lower_bound(paused_.begin(), paused_.end(), target, std::less<const void*>());
+    if (it != paused_.end() && *it == target) paused_.erase(it);
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return std::binary_search(paused_.begin(), paused_.end(), target, std::less<const void*>());
+}
 
 void Scheduler::update(double dt) {
     updating_ = true;
@@ -53,7 +64,7 @@ void Scheduler::update(double dt) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
-        if (e.removed || e.addedInFrame >= frame_ || (!paused_.empty() && paused_.count(e.target))) continue;
+        if (e.removed || e.addedInFrame >= frame_ || (!paused_.empty() && isTargetPaused(e.target))) continue;
         e.elapsed += dt;
         const double wait = e.firstDelay >= 0 ? e.firstDelay : e.interval;
         if (e.elapsed + kTimeTolerance < wait) continue;

@@ -26,9 +26,16 @@ void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) { installed
 std::shared_ptr<ImageDecoder> TextureCache::getDecoder() { return installedDecoder(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    // A name loaded before is answered from memory, with no look at the disk; a forgotten texture
+    // takes the full road again.
+    if (auto named = names_.find(path); named != names_.end())
+        if (auto it = textures_.find(named->second); it != textures_.end()) return it->second.get();
     const std::string key = FileUtils::getInstance()->fullPath(path);
     if (key.empty()) return nullptr;
-    if (Texture2D* t = getTextureForKey(key)) return t;
+    if (Texture2D* t = getTextureForKey(key)) {
+        names_[path] = key;
+        return t;
+    }
     const std::string bytes = FileUtils::getInstance()->getStringFromFile(key);
     const std::shared_ptr<ImageDecoder> decoder = getDecoder();
     Image image;
@@ -36,6 +43,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         std::fprintf(stderr, "texture cache: cannot decode %s\n", key.c_str());
         return nullptr;
     }
+    names_[path] = key;
     return insert(key, std::move(image));
 }
 
@@ -128,7 +136,10 @@ Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
 
 void TextureCache::removeTextureForKey(const std::string& path) { textures_.erase(keyOf(path)); }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    names_.clear();
+}
 
 std::vector<std::string> TextureCache::missingResources() const { return FileUtils::getInstance()->missingResources(); }
 
@@ -140,6 +151,7 @@ void TextureCache::waitUntilIdle() {
 void TextureCache::reset() {
     waitUntilIdle();
     textures_.clear();
+    names_.clear();
     inFlight_.clear();
 }
 

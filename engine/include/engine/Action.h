@@ -1,10 +1,13 @@
 // Actions: timed changes of a node. Base kinds and the composites that chain, join and repeat them.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/SmallObjectPool.h"
 
 namespace engine {
 
@@ -13,6 +16,10 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Every action kind is made and freed through the small-object pool.
+    static void* operator new(std::size_t size) { return SmallObjectPool::allocate(size); }
+    static void operator delete(void* p) noexcept { SmallObjectPool::deallocate(p); }
 
     // Binds the action to `target` and resets it to its start. Called when it is run.
     virtual void startWithTarget(Node* target);
@@ -94,13 +101,36 @@ private:
     std::function<void(Node*)> withNode_;
 };
 
+// The parts of a composite, in order, null ones left out. Short lists (the usual case) live inside
+// the composite; longer ones in a block from the small-object pool.
+class ActionList {
+public:
+    explicit ActionList(std::span<FiniteTimeAction* const> actions);
+    ~ActionList();
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+
+    size_t size() const { return size_; }
+    FiniteTimeAction* operator[](size_t i) const { return items_[i]; }
+    FiniteTimeAction* const* begin() const { return items_; }
+    FiniteTimeAction* const* end() const { return items_ + size_; }
+
+private:
+    static constexpr size_t kInline = 4;
+    FiniteTimeAction* inline_[kInline] = {};
+    FiniteTimeAction** items_ = inline_;  // each one retained
+    size_t size_ = 0;
+};
+
 // Runs its steps one after another; each gets the time the previous one left over.
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(std::vector<FiniteTimeAction*> steps);
+    // Null steps are left out.
+    static Sequence* create(const std::vector<FiniteTimeAction*>& steps) { return fromList(steps); }
     template <class... A>
     static Sequence* create(A*... steps) {
-        return create(std::vector<FiniteTimeAction*>{steps...});
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{steps...};
+        return fromList(list);
     }
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -108,8 +138,9 @@ public:
     void update(float) override {}
 
 private:
-    explicit Sequence(std::vector<FiniteTimeAction*> steps);
-    std::vector<RefPtr<FiniteTimeAction>> steps_;
+    explicit Sequence(std::span<FiniteTimeAction* const> steps);
+    static Sequence* fromList(std::span<FiniteTimeAction* const> steps);
+    ActionList steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };
@@ -117,10 +148,12 @@ private:
 // Runs its parts side by side; it ends when the longest ends.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(std::vector<FiniteTimeAction*> parts);
+    // Null parts are left out.
+    static Spawn* create(const std::vector<FiniteTimeAction*>& parts) { return fromList(parts); }
     template <class... A>
     static Spawn* create(A*... parts) {
-        return create(std::vector<FiniteTimeAction*>{parts...});
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{parts...};
+        return fromList(list);
     }
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -128,8 +161,9 @@ public:
     void update(float) override {}
 
 private:
-    explicit Spawn(std::vector<FiniteTimeAction*> parts);
-    std::vector<RefPtr<FiniteTimeAction>> parts_;
+    explicit Spawn(std::span<FiniteTimeAction* const> parts);
+    static Spawn* fromList(std::span<FiniteTimeAction* const> parts);
+    ActionList parts_;
 };
 
 // Runs an action `times` times in a row (forever for RepeatForever), handing on leftover time.

@@ -10,6 +10,7 @@
 #include "engine/DrawList.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/SmallObjectPool.h"
 
 namespace engine {
 
@@ -18,6 +19,10 @@ class Action;
 class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Every node kind is made and freed through the small-object pool (large ones pass through).
+    static void* operator new(std::size_t size) { return SmallObjectPool::allocate(size); }
+    static void operator delete(void* p) noexcept { SmallObjectPool::deallocate(p); }
 
     static Node* create();
 

@@ -44,6 +44,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // the last drained batch, emptied, kept for its capacity
 };
 
 // new T(args...) handed to the autorelease pool: the engine's `create()` pattern.

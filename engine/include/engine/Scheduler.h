@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -60,7 +59,8 @@ private:
     // Entries stay put while their callbacks run (the vector may grow under them), so a callback is
     // called where it lives, with no copy per run.
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::unordered_set<const void*> paused_;
+    // Sorted; a flat set keeps its room as nodes come and go, where a hash set allocates per insert.
+    std::vector<const void*> paused_;
     uint64_t frame_ = 0;
     bool updating_ = false;
 };

@@ -72,6 +72,7 @@ private:
     Texture2D* insert(const std::string& key, Image image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, std::string> names_;  // name as asked -> key it was loaded under
     std::map<std::string, Request> inFlight_;
 
     // The worker lives as long as the program; the cache is never destroyed, so textures are not
