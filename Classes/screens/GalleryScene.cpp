@@ -51,6 +51,10 @@ void addButtons(Node* parent) {
         {"item", [] { return hUtil::CreateItemButton(Rect(362, 1542, 216, 76)); }},
         {"d-pad", [] { return hUtil::CreateDPadButton(Rect(0, 1560, 216, 76)); }},
         {"pad", [] { return hUtil::CreatePadButton(Rect(0, 1560, 216, 76), Rect(362, 1542, 216, 76)); }},
+        {"two-state", [] {
+             return hUtil::CreateHighButton(Rect(1325, 1168, 309, 101), "btn_text_touch1g", Rect(362, 1361, 309, 101),
+                                            "btn_text_touch1y");
+         }},
         {"main", [] { return hUtil::CreateMainButton(Rect(1288, 1271, 297, 87), "btn_text_custom"); }},
         {"main, disabled",
          [] {
@@ -70,7 +74,7 @@ void addButtons(Node* parent) {
     };
     int i = 0;
     for (const Sample& s : samples) {
-        const float x = 160 + float(i % 5) * 240, y = i < 5 ? 560 : 220;
+        const float x = 130 + float(i % 6) * 205, y = i < 6 ? 560 : 220;
         ControlButton* b = s.make();
         b->setPosition(x, y);
         parent->addChild(b);

@@ -75,13 +75,11 @@ ControlButton* hUtil::CreateHighButton(Rect normal, const char* text, Rect press
 ControlButton* hUtil::MainButton(Rect r, const char* text, Vec2 textShift) {
     Scale9Sprite* normal = CreateSprite9(r);
     Scale9Sprite* disabled = CreateSprite9(r);
-    // The faded look is the background's own opacity; its text image is faded on its own.
+    // The faded look: the background at opacity 100, which its text image takes on too.
     disabled->setOpacity(100);
-    disabled->setCascadeOpacityEnabled(false);
     if (text) {
         putTextImage(normal, text, textShift);
         putTextImage(disabled, text, textShift);
-        disabled->getChildren().back()->setOpacity(100);
     }
     ControlButton* button = buttonOn(normal, r);
     button->setBackgroundForState(disabled, ControlState::Disabled);

@@ -293,6 +293,8 @@ void hMsgbox::DelDone() {
     removeFromParent();
 }
 
+void hMsgbox::CompleteDone() { DelDone(); }
+
 void hMsgbox::Complete(const std::string& text) {
     Node* p = panel();
     auto* mark = p->getChildByTag<Sprite>(kDecoration);
@@ -306,7 +308,7 @@ void hMsgbox::Complete(const std::string& text) {
     label->setPosition(p->getContentSize().width / 2 + mw / 2, 75);
     mark->setPosition(label->getPositionX() - label->getContentSize().width / 2 - mw / 2 - 15, 75);
     p->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 1, 0),
-                                  CallFunc::create([this] { DelDone(); })));
+                                  CallFunc::create([this] { CompleteDone(); })));
 }
 
 void hMsgbox::editBoxEditingDidBegin(EditBox*) {}

@@ -15,6 +15,9 @@ public:
     static constexpr int kTagExit = 30004;
     static constexpr int kTagLevelUp = 30005;
     static constexpr int kTagToast = 30006;
+    // The single-play menu of the match screen sits under its own tag, above the other boxes.
+    static constexpr int kTagMenu = 2501;
+    static constexpr int kZMenu = 30001;
     // Child tags, the same in every kind of box.
     static constexpr int kBlocker = 1, kPanel = 2, kFrame = 3, kOk = 4, kCancel = 5, kLabel = 6, kInput = 7,
                          kNickText = 8, kDecoration = 9, kNumbers = 10;
@@ -66,4 +69,5 @@ private:
     engine::Node* addMessage(const std::string& text, engine::Vec2 at);
     void HideDone();
     void DelDone();
+    void CompleteDone();
 };
