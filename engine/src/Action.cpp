@@ -4,13 +4,9 @@
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Timing.h"
 
 namespace engine {
-namespace {
-// Sums of 1/60 s frames drift by far less than this; a step that gets within it of the end ends.
-constexpr double kTimeTolerance = 1e-6;
-}  // namespace
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
     done_ = false;
@@ -223,9 +219,9 @@ double Repeat::step(double dt) {
             done_ = true;
             return left;
         }
-        // Nothing left to spend: the next round starts on the next frame (this also keeps a
-        // zero-length action repeated forever from spinning).
-        if (left <= kTimeTolerance) return 0;
+        // Nothing left to spend, or a round that takes no time (repeated forever, it would never
+        // use the time up): the next round starts on the next frame.
+        if (left <= kTimeTolerance || (forever_ && inner_->getDuration() <= kTimeTolerance)) return 0;
     }
 }
 

@@ -87,10 +87,12 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::clear() {
+    // From inside an action the walk still holds the elements; it sweeps them when it ends.
+    const bool walking = updating_;
     updating_ = true;
     for (size_t i = 0; i < elements_.size(); ++i) drop(elements_[i]);
-    updating_ = false;
-    elements_.clear();
+    updating_ = walking;
+    if (!walking) elements_.clear();
 }
 
 }  // namespace engine

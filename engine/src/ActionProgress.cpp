@@ -18,7 +18,7 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (timer_) timer_->setPercentage(from_ + (to_ - from_) * t);
+    if (timer_) timer_->setPercentage(t >= 1 ? to_ : from_ + (to_ - from_) * t);  // exactly on the end
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
@@ -33,7 +33,7 @@ void ProgressFromTo::startWithTarget(Node* target) {
 }
 
 void ProgressFromTo::update(float t) {
-    if (timer_) timer_->setPercentage(from_ + (to_ - from_) * t);
+    if (timer_) timer_->setPercentage(t >= 1 ? to_ : from_ + (to_ - from_) * t);
 }
 
 }  // namespace engine

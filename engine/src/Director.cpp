@@ -6,6 +6,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Scene.h"
+#include "engine/Timing.h"
 
 namespace engine {
 
@@ -65,7 +66,7 @@ void Director::beginPendingChange() {
 void Director::advanceTransition(double dt) {
     if (!transition_.active) return;
     transition_.elapsed += dt;
-    if (transition_.elapsed + 1e-6 >= transition_.duration) finishTransition();
+    if (transition_.elapsed + kTimeTolerance >= transition_.duration) finishTransition();
 }
 
 void Director::finishTransition() {

@@ -166,13 +166,20 @@ void EditBox::insertTyped(const std::string& typed) {
     if (add.empty()) return;
     text_ += add;
     refresh();
-    if (delegate_) delegate_->editBoxTextChanged(this, text_);
+    tellTextChanged();
 }
 
 void EditBox::eraseLast() {
     if (!editing_ || !utf8PopBack(text_)) return;
     refresh();
-    if (delegate_) delegate_->editBoxTextChanged(this, text_);
+    tellTextChanged();
+}
+
+void EditBox::tellTextChanged() {
+    if (!delegate_) return;
+    RefPtr<Node> keep(this);         // the delegate may remove the box
+    const std::string text = text_;  // and with it the text it is handed
+    delegate_->editBoxTextChanged(this, text);
 }
 
 void EditBox::pressReturn() {

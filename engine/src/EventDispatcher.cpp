@@ -168,17 +168,20 @@ void EventDispatcher::dispatchTouches(const InputEvent& event) {
     std::vector<Touch*> unswallowed;
     auto single = orderedListeners(EventListener::Kind::TouchOneByOne);
     for (Touch* t : touches) {
+        // A claim lasts from a touch's beginning to its end, even when the claimer was paused or
+        // disabled meanwhile and missed the end: a new touch with the id starts unclaimed.
+        if (event.type != T::TouchesMoved) forgetClaims(t->getID(), event.type == T::TouchesBegan);
         bool swallowed = false;
         for (auto& base : single) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
             if (!callable(l)) continue;
+            RefPtr<Node> keep(l->node_);  // the handler may remove its own node
             if (event.type == T::TouchesBegan) {
                 if (l->onTouchBegan && l->onTouchBegan(t)) {
                     l->claimed_.insert(t->getID());
                     if (l->swallow_) swallowed = true;
                 }
-            } else if (l->claimed_.count(t->getID())) {
-                if (event.type != T::TouchesMoved) l->claimed_.erase(t->getID());
+            } else if (event.type == T::TouchesMoved ? l->claimed_.count(t->getID()) > 0 : wasClaimedBy(l)) {
                 if (l->swallow_) swallowed = true;
                 if (event.type == T::TouchesMoved && l->onTouchMoved) l->onTouchMoved(t);
                 if (event.type == T::TouchesEnded && l->onTouchEnded) l->onTouchEnded(t);
@@ -186,12 +189,14 @@ void EventDispatcher::dispatchTouches(const InputEvent& event) {
             }
             if (swallowed) break;
         }
+        endingClaims_.clear();
         if (!swallowed) unswallowed.push_back(t);
     }
     if (unswallowed.empty()) return;
     for (auto& base : orderedListeners(EventListener::Kind::TouchAllAtOnce)) {
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(base.get());
         if (!callable(l)) continue;
+        RefPtr<Node> keep(l->node_);
         const auto& fn = event.type == T::TouchesBegan   ? l->onTouchesBegan
                          : event.type == T::TouchesMoved ? l->onTouchesMoved
                          : event.type == T::TouchesEnded ? l->onTouchesEnded
@@ -200,10 +205,26 @@ void EventDispatcher::dispatchTouches(const InputEvent& event) {
     }
 }
 
+// Takes touch `id` out of every handler's claims. At an end, the handlers that held it are kept
+// aside for this one delivery of the end.
+void EventDispatcher::forgetClaims(int id, bool beginning) {
+    endingClaims_.clear();
+    for (auto& base : listeners_) {
+        if (base->kind_ != EventListener::Kind::TouchOneByOne) continue;
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+        if (l->claimed_.erase(id) && !beginning) endingClaims_.push_back(l);
+    }
+}
+
+bool EventDispatcher::wasClaimedBy(const EventListener* l) const {
+    return std::find(endingClaims_.begin(), endingClaims_.end(), l) != endingClaims_.end();
+}
+
 void EventDispatcher::dispatchKey(const InputEvent& event) {
     for (auto& base : orderedListeners(EventListener::Kind::Keyboard)) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
         if (!callable(l)) continue;
+        RefPtr<Node> keep(l->node_);
         if (event.type == InputEvent::Type::KeyPressed && l->onKeyPressed) l->onKeyPressed(event.key);
         if (event.type == InputEvent::Type::KeyReleased && l->onKeyReleased) l->onKeyReleased(event.key);
         if (l->isSwallowKeys()) break;
@@ -213,6 +234,7 @@ void EventDispatcher::dispatchKey(const InputEvent& event) {
 void EventDispatcher::dispatchText(const InputEvent& event) {
     for (auto& base : orderedListeners(EventListener::Kind::TextInput)) {
         auto* l = static_cast<EventListenerTextInput*>(base.get());
+        RefPtr<Node> keep(l->node_);
         if (callable(l) && l->onText) l->onText(event.text);
     }
 }

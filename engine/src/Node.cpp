@@ -9,6 +9,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ Node::~Node() {
     d->getScheduler().unscheduleAllForTarget(this);
     d->getScheduler().resumeTarget(this);
     d->getEventDispatcher().removeEventListenersForTarget(this);
+    NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 Node* Node::create() {
@@ -41,10 +43,11 @@ void Node::setScaleX(float s) { scaleX_ = s; }
 void Node::setScaleY(float s) { scaleY_ = s; }
 void Node::setRotation(float degrees) { rotation_ = degrees; }
 
+// As reorderChild: a node given a new z-order counts as added last among its equals.
 void Node::setLocalZOrder(int z) {
     if (z == zOrder_) return;
-    zOrder_ = z;
-    if (parent_) parent_->childrenSorted_ = false;
+    if (parent_) parent_->reorderChild(this, z);
+    else zOrder_ = z;
 }
 
 void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
@@ -65,7 +68,7 @@ void Node::insertChild(Node* child, int zOrder, int tag) {
     child->zOrder_ = zOrder;
     child->tag_ = tag;
     child->arrival_ = nextArrival++;
-    childrenSorted_ = false;
+    drawOrderDirty_ = true;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -83,8 +86,8 @@ Node* Node::getChildByName(const std::string& name) const {
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     child->zOrder_ = zOrder;
-    child->arrival_ = nextArrival++;
-    childrenSorted_ = false;
+    child->arrival_ = nextArrival++;  // among equals it now counts as added last
+    drawOrderDirty_ = true;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -114,6 +117,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     // The callbacks may have changed the list; find the child again.
     auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& c) { return c == child; });
     if (it != children_.end()) children_.erase(it);
+    drawOrderDirty_ = true;
     child->parent_ = nullptr;
 }
 
@@ -251,14 +255,16 @@ void Node::cleanup() {
     for (auto& c : kids) c->cleanup();
 }
 
-const std::vector<RefPtr<Node>>& Node::sortedChildren() {
-    if (!childrenSorted_) {
-        std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+const std::vector<Node*>& Node::sortedChildren() {
+    if (drawOrderDirty_) {
+        drawOrder_.clear();
+        for (const auto& c : children_) drawOrder_.push_back(c.get());
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Node* a, const Node* b) {
             return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
         });
-        childrenSorted_ = true;
+        drawOrderDirty_ = false;
     }
-    return children_;
+    return drawOrder_;
 }
 
 void Node::visit(DrawList& list, const AffineTransform& parentWorld, uint8_t parentOpacity,

@@ -2,14 +2,11 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+
+#include "engine/Timing.h"
 #include <functional>
 
 namespace engine {
-namespace {
-// Frame times are sums of 1/60; allow for the rounding of such sums when comparing with intervals.
-constexpr double kTimeTolerance = 1e-6;
-}  // namespace
-
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key) {
     for (auto& e : entries_)
         if (!e->removed && e->target == target && e->key == key) return e.get();

@@ -59,7 +59,6 @@ public:
     double step(double dt) override;
     // Shows progress `t` in [0, 1]; eased actions may pass values outside it.
     virtual void update(float t) = 0;
-    double getElapsed() const { return elapsed_; }
 
 protected:
     explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}

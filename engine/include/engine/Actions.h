@@ -1,4 +1,4 @@
-// Every concrete action in one include: moves, scales, turns, fades, instants and eases.
+// Every concrete action in one include: moves, scales, turns, fades, progress, instants and eases.
 #pragma once
 
 #include "engine/Action.h"
@@ -6,5 +6,6 @@
 #include "engine/ActionFade.h"
 #include "engine/ActionInstants.h"
 #include "engine/ActionMove.h"
+#include "engine/ActionProgress.h"
 #include "engine/ActionRotate.h"
 #include "engine/ActionScale.h"

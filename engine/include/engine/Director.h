@@ -50,7 +50,8 @@ public:
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
 
-    // Runs one frame of `dt` seconds: queued work, input, schedules, actions, scene change, drawing.
+    // Runs one frame of `dt` seconds: queued work, a pending scene change, input, schedules,
+    // actions, the fade, drawing, then the autorelease pool.
     void mainLoop(double dt);
     // One frame of the fixed-step clock.
     void stepFrame() { mainLoop(kFrameSeconds); }

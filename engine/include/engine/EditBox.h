@@ -101,6 +101,7 @@ private:
     void insertTyped(const std::string& typed);
     void eraseLast();
     void pressReturn();
+    void tellTextChanged();
     void refresh();
     void stopEditing(bool tellDelegate);
 

@@ -43,9 +43,12 @@ private:
     void dispatchKey(const InputEvent& event);
     void dispatchText(const InputEvent& event);
     void sweep();
+    void forgetClaims(int id, bool beginning);
+    bool wasClaimedBy(const EventListener* l) const;
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, std::unique_ptr<Touch>> touches_;
+    std::vector<const EventListener*> endingClaims_;  // who held the touch whose end is being delivered
     int dispatching_ = 0;
 };
 

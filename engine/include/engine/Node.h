@@ -161,10 +161,9 @@ public:
                        const Color3B& parentColor);
     virtual void draw(DrawContext& ctx) {}
 
-    // Children in drawing order (z-order, then order of addition).
-    const std::vector<RefPtr<Node>>& sortedChildren();
-    // Draw-order position among all nodes ever added, for input priority.
-    uint64_t orderOfArrival() const { return arrival_; }
+    // Children in drawing order (z-order, then order of addition); getChildren() keeps the order
+    // of addition. Valid until the children or their z-orders change.
+    const std::vector<Node*>& sortedChildren();
 
 protected:
     Node();
@@ -201,7 +200,8 @@ private:
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
-    bool childrenSorted_ = true;
+    std::vector<Node*> drawOrder_;  // children_ sorted for drawing, remade when they change
+    bool drawOrderDirty_ = false;
     bool running_ = false;
     int runningActions_ = 0;     // actions started on this node and not yet ended or stopped
     bool actionsPaused_ = false;
@@ -225,14 +225,8 @@ void Node::schedule(void (T::*method)(float), float interval) {
 template <class T>
 void Node::schedule(void (T::*method)(float), float interval, unsigned repeat, float delay) {
     T* self = static_cast<T*>(this);
-    // Held during the call: the method may remove the node from its parent.
-    scheduleMethod(
-        methodKey(method),
-        [self, method](float dt) {
-            RefPtr<Node> keep(self);
-            (self->*method)(dt);
-        },
-        interval, repeat, delay);
+    scheduleMethod(methodKey(method), keepingAlive([self, method](float dt) { (self->*method)(dt); }), interval, repeat,
+                   delay);
 }
 
 template <class T>
