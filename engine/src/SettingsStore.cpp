@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -117,8 +118,23 @@ void SettingsStore::loadIfNeeded() {
     loaded_ = true;
 }
 
+// A flush killed between making its temporary file and renaming it leaves that file behind.
+// Clear such leftovers, but only old ones: a young one may be another running game's flush.
+void SettingsStore::removeLeftoverTemporaries() {
+    const std::string prefix = std::string(kFileName) + ".";
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto written = std::filesystem::last_write_time(entry.path(), ec);
+        if (!ec && now - written > std::chrono::minutes(1)) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 void SettingsStore::load() {
     values_.clear();
+    removeLeftoverTemporaries();
     std::ifstream in(directory_ + "/" + kFileName, std::ios::binary);
     if (!in) return;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -240,6 +256,8 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
 }
 
 bool SettingsStore::flush() {
+    // One flush at a time from snapshot to rename, so the file never ends up older than memory.
+    std::lock_guard<std::mutex> flushing(flushMutex_);
     std::string bytes(kHeader);
     std::string dir;
     {

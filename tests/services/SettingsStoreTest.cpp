@@ -161,6 +161,17 @@ TEST_F(SettingsStoreTest, FlushLeavesNoTemporaryFilesBehind) {
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(SettingsStoreTest, OldTemporariesOfKilledFlushesAreClearedAtTheNextLaunch) {
+    const std::string old = dir.write(std::string(SettingsStore::kFileName) + ".Ab3dE9", "half a write");
+    const std::string young = dir.write(std::string(SettingsStore::kFileName) + ".Zz0000", "a write under way");
+    const std::string other = dir.write(std::string(SettingsStore::kFileName) + ".backup", "not ours");
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    relaunch();
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(young)) << "another game may be flushing it right now";
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 TEST_F(SettingsStoreTest, AFolderThatDoesNotExistYetIsMade) {
     const std::string nested = dir.file("a/b/c");
     store().setDirectory(nested);

@@ -51,9 +51,11 @@ private:
     SettingsStore() = default;
     void loadIfNeeded();
     void load();
+    void removeLeftoverTemporaries();
     const Entry* find(const std::string& key);
 
     std::mutex mutex_;
+    std::mutex flushMutex_;  // taken before mutex_
     bool loaded_ = false;
     std::string directory_;
     std::map<std::string, Entry> values_;
