@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -260,9 +261,12 @@ TEST_F(HttpClientTest, SeveralRequestsInFlightEachCompleteOnceWithTheirOwnTag) {
     }
     EXPECT_EQ(seen.size(), size_t(kRequests + 1));
     for (const auto& [tag, count] : seen) EXPECT_EQ(count, 1) << tag;
-    // The quickest answered first: the requests really were in flight together.
-    EXPECT_EQ(done.front().tag, "bad");
-    EXPECT_EQ(done.back().tag, "tag0");
+    // The instant 404 overtook the slowest request sent before it: they were in flight together.
+    // (The order among the delayed ones depends on the server's threads under load.)
+    const auto at = [&](const std::string& tag) {
+        return std::find_if(done.begin(), done.end(), [&](const HttpResponse& r) { return r.tag == tag; }) - done.begin();
+    };
+    EXPECT_LT(at("bad"), at("tag0"));
 }
 
 TEST_F(HttpClientTest, ShutdownCancelsWhatIsInFlightOnceAndTheClientWorksAfter) {
