@@ -9,42 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/NullBackend.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Scene.h"
-#include "engine/SettingsStore.h"
-#include "engine/TextureCache.h"
+#include "GameFixture.h"
 #include "hBoard.h"
-#include "hGame.h"
 #include "hMini.h"
 #include "hMover.h"
 #include "TwoBoardHost.h"
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public GameTest {
 protected:
     void SetUp() override {
-        engine::Director::getInstance()->reset();
-        engine::TextureCache::getInstance()->reset();
-        engine::installNullBackend();
-        audio = engine::RecordingAudioBackend::install();
-        engine::SettingsStore::getInstance()->setDirectory(settings.path());
-        engine::FileUtils::getInstance()->reset();
-        engine::FileUtils::getInstance()->setSearchPaths({resources.path()});
+        GameTest::SetUp();
         hGame* game = hGame::get();
-        game->LoadSetting();
         game->gameMode = 3;
         game->dropSoundBusy = 0;
         srand48(seed);
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
     }
     void TearDown() override {
-        engine::Director::getInstance()->reset();
-        engine::TextureCache::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
+        GameTest::TearDown();
         hGame::get()->gameMode = 0;
         hGame::get()->dropSoundBusy = 0;
     }
@@ -126,10 +107,6 @@ protected:
     }
 
     long seed = 20240601;
-    kelo_test::TempDir settings;
-    kelo_test::TempDir resources;
-    engine::RecordingAudioBackend* audio = nullptr;
-    engine::Scene* scene = nullptr;
     TestHost host;
     hBoard* player = nullptr;
     hBoard* opponent = nullptr;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ShellFixture.h"
+#include "GameFixture.h"
 #include "engine/ControlButton.h"
 #include "engine/Scale9Sprite.h"
 #include "hUtil.h"
@@ -32,7 +32,7 @@ TEST(CardBackground, ByStage) {
     for (int n = 1; n <= 12; ++n) EXPECT_EQ(hUtil::CardBackground(n), expected[n]) << "stage " << n;
 }
 
-class Factory : public ShellTest {};
+class Factory : public GameTest {};
 
 TEST_F(Factory, CardCarriesNameIconAndLockedLook) {
     ControlButton* card = hUtil::CreateCardButton(7);

@@ -13,7 +13,7 @@
 
 #include "GameApp.h"
 #include "IntroScene.h"
-#include "ShellFixture.h"
+#include "GameFixture.h"
 #include "TitleScene.h"
 #include "online/hSocket.h"
 
@@ -23,11 +23,11 @@ using engine::ResolutionPolicy;
 
 namespace {
 
-class Launch : public ShellTest {
+class Launch : public GameTest {
 protected:
     void TearDown() override {
         engine::overrideDeviceLanguage(std::nullopt);
-        ShellTest::TearDown();
+        GameTest::TearDown();
     }
     // Launches with "SCREEN" stored as `screen`, or absent when it is negative.
     void launchWith(int screen, Language language) {

@@ -1,6 +1,6 @@
 // Message boxes: showing and hiding, the toast's own end, Complete, the nickname entry and level-up.
 #include "InputDriver.h"
-#include "ShellFixture.h"
+#include "GameFixture.h"
 #include "engine/ControlButton.h"
 #include "engine/EditBox.h"
 #include "engine/Label.h"
@@ -13,7 +13,7 @@ using engine::Label;
 
 namespace {
 
-class Msgbox : public ShellTest {
+class Msgbox : public GameTest {
 protected:
     hMsgbox* add(hMsgbox* box, int tag) {
         scene->addChild(box, tag, tag);

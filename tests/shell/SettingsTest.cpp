@@ -1,11 +1,11 @@
 // Stored settings: a fresh installation, odd stored values, and what the joystick save writes.
-#include "ShellFixture.h"
+#include "GameFixture.h"
 
 using engine::SettingsStore;
 
 namespace {
 
-class Settings : public ShellTest {
+class Settings : public GameTest {
 protected:
     // Writes `key` into the store's file, as an earlier run would have, and reloads the record.
     void storedBeforeLaunch(const char* key, int value) {

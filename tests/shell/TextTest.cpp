@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LocalizedString.h"
-#include "ShellFixture.h"
+#include "GameFixture.h"
 #include "engine/HostBridge.h"
 #include "hUtil.h"
 
@@ -17,7 +17,7 @@ std::string table(const std::vector<std::pair<std::string, std::string>>& entrie
     return xml + "</dict></plist>\n";
 }
 
-class Text : public ShellTest {};
+class Text : public GameTest {};
 
 TEST_F(Text, LooksUpTheTableOfTheLanguageAndBreaksLines) {
     resources.write("string_en.plist", table({{"TWO", "one/ntwo"}, {"GAP", "a/n/nb"}, {"CLASSNAME1", "Sprout"}}));

@@ -1,5 +1,5 @@
-// A clean run for game-shell tests: fresh Director, null drawing, recorded sounds, an empty
-// settings folder and a resources folder of the test's own.
+// A clean run for tests of game code: fresh Director, null drawing, recorded sounds, an empty
+// settings folder, a resources folder of the test's own, and a running empty scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "engine/TextureCache.h"
 #include "hGame.h"
 
-class ShellTest : public ::testing::Test {
+class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
