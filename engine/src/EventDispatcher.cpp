@@ -27,7 +27,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->removed_ = false;
-    listener->paused_ = !node->isRunning();
+    // Like the node's schedules: asleep until it runs, and while the game keeps it paused.
+    listener->paused_ = !node->isRunning() || Director::getInstance()->getScheduler().isTargetPaused(node);
     listeners_.emplace_back(listener);
 }
 

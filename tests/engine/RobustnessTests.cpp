@@ -55,6 +55,25 @@ TEST_F(Robustness, AClaimMissedWhilePausedDoesNotStealTheNextTouch) {
     EXPECT_EQ(log, (std::vector<std::string>{"front:began", "back:began", "back:ended"}));
 }
 
+TEST_F(Robustness, AHandlerAddedToAPausedNodeWaitsForItsResume) {
+    std::vector<std::string> log;
+    Node* n = addNode();
+    n->pause();
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&log](Touch*) {
+        log.push_back("began");
+        return true;
+    };
+    director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+    touch(Type::TouchesBegan, {10, 10});
+    touch(Type::TouchesEnded, {10, 10});
+    EXPECT_TRUE(log.empty());
+    n->resume();
+    touch(Type::TouchesBegan, {10, 10});
+    touch(Type::TouchesEnded, {10, 10});
+    EXPECT_EQ(log, std::vector<std::string>{"began"});
+}
+
 TEST_F(Robustness, AHandlerMayRemoveItsOwnNode) {
     auto gone = enginetest::goneFlag();
     Node* n = enginetest::Tracked<>::create(gone);
