@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "LoopbackPeer.h"
+#include "hSocket.h"
+
+// The notification names as the recorder's `names()` lists them.
+inline const std::string kConnected = hSocket::kNotiConnected;
+inline const std::string kClosed = hSocket::kNotiClosed;
+inline const std::string kError = hSocket::kNotiError;
+inline const std::string kReceived = hSocket::kNotiReceived;
 
 struct Notice {
     std::string name;

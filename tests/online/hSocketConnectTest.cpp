@@ -12,10 +12,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const std::string kConnected = hSocket::kNotiConnected;
-const std::string kClosed = hSocket::kNotiClosed;
-const std::string kError = hSocket::kNotiError;
-
 class SocketConnect : public SocketTest {};
 
 class SocketConnectHost : public SocketTest, public ::testing::WithParamInterface<const char*> {};

@@ -11,10 +11,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const std::string kConnected = hSocket::kNotiConnected;
-const std::string kClosed = hSocket::kNotiClosed;
-const std::string kReceived = hSocket::kNotiReceived;
-
 class SocketReceive : public SocketTest {};
 
 TEST_F(SocketReceive, SeveralMessagesInOneReadAreOneNotice) {

@@ -13,10 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kConnected = hSocket::kNotiConnected;
-const std::string kClosed = hSocket::kNotiClosed;
-const std::string kError = hSocket::kNotiError;
-
 class SocketSend : public SocketTest {};
 
 long millisBetween(Clock::time_point a, Clock::time_point b) {

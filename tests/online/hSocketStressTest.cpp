@@ -18,10 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kConnected = hSocket::kNotiConnected;
-const std::string kClosed = hSocket::kNotiClosed;
-const std::string kError = hSocket::kNotiError;
-
 class SocketStress : public SocketTest {};
 
 // `count` buffers of 1-300 random bytes from `seed`.
