@@ -18,6 +18,9 @@ using namespace engine;
 
 namespace {
 
+// The frame of every box but the toast, and the toast's own.
+const Rect kFrameRect(1438, 270, 75, 80), kFrameInsets(26, 26, 23, 23);
+const Rect kToastFrameRect(1458, 1008, 50, 50), kToastFrameInsets(20, 20, 10, 10);
 const Rect kOkRect(0, 1560, 216, 76);
 const Rect kCancelRect(362, 1542, 216, 76);
 const Rect kSpinnerRect(1989, 50, 51, 51);
@@ -90,7 +93,7 @@ Node* hMsgbox::addMessage(const std::string& text, Vec2 at) {
 
 hMsgbox* hMsgbox::createOK(const std::string& text) {
     hMsgbox* box = createBox(Pop, Size(600, 300), true);
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     box->addMessage(text, Vec2(300, 200));
     box->addButton(kOk, kOkRect, Vec2(300, 30 + kOkRect.size.height / 2));
     return box;
@@ -98,7 +101,7 @@ hMsgbox* hMsgbox::createOK(const std::string& text) {
 
 hMsgbox* hMsgbox::createCancel(const std::string& text) {
     hMsgbox* box = createBox(Pop, Size(600, 300), true);
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     box->addMessage(text, Vec2(300, 200));
     box->addButton(kOk, kOkRect, Vec2(300 + 120, 30 + kOkRect.size.height / 2));
     box->addButton(kCancel, kCancelRect, Vec2(300 - 120, 30 + kCancelRect.size.height / 2));
@@ -107,7 +110,7 @@ hMsgbox* hMsgbox::createCancel(const std::string& text) {
 
 hMsgbox* hMsgbox::createLoading(const std::string& text) {
     hMsgbox* box = createBox(Unfold, Size(800, 150), true);
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     Sprite* spinner = hUtil::CreateSprite(kSpinnerRect);
     const float sw = spinner->getContentSize().width;
     Node* label = box->addMessage(text, Vec2(400 + sw / 2, 75));
@@ -123,7 +126,7 @@ hMsgbox* hMsgbox::createToast(const std::string& text) {
     hMsgbox* box = createBox(Toast, Size(ls.width + 50, ls.height + 20), false);
     const Size win = windowSize();
     box->panel()->setPosition(win.width / 2, win.height / 2 + 255);
-    box->addFrame(Rect(1458, 1008, 50, 50), Rect(20, 20, 10, 10));
+    box->addFrame(kToastFrameRect, kToastFrameInsets);
     label->setPosition(box->panel()->getContentSize().width / 2, box->panel()->getContentSize().height / 2);
     box->panel()->addChild(label, kLabel, kLabel);
     return box;
@@ -132,7 +135,7 @@ hMsgbox* hMsgbox::createToast(const std::string& text) {
 hMsgbox* hMsgbox::createNickInput(const std::string& text) {
     hMsgbox* box = createBox(Pop, Size(700, 350), true);
     Node* p = box->panel();
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     box->addMessage(text, Vec2(350, 290));
     Label* hint = messageLabel(LocalizedString::Create("NICKSIZE"), 30, false);
     hint->setTextColor(Color4B{221, 102, 51, 255});
@@ -174,7 +177,7 @@ hMsgbox* hMsgbox::createLvup(int level) {
     const Size win = windowSize();
     Node* p = box->panel();
     p->setPosition(win.width / 2, win.height / 2 + 50);
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     const Vec2 centre(410, 300);
     const Vec2 e = centre + Vec2(0, 90);
 
@@ -230,7 +233,7 @@ hMsgbox* hMsgbox::createLvup(int level) {
 
 hMsgbox* hMsgbox::createMenu() {
     hMsgbox* box = createBox(Unfold, Size(420, 430), true);
-    box->addFrame(Rect(1438, 270, 75, 80), Rect(26, 26, 23, 23));
+    box->addFrame(kFrameRect, kFrameInsets);
     return box;
 }
 
