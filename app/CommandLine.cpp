@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GalleryScene.h"
+#include "screens/GalleryScene.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "GalleryScene.h"
-#include "GameApp.h"
+#include "screens/GalleryScene.h"
+#include "shell/GameApp.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"

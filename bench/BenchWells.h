@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hBoard.h"
+#include "board/hBoard.h"
 
 namespace bench {
 using Well = std::vector<std::string>;

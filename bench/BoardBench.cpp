@@ -7,7 +7,7 @@
 #include "SimMatch.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
-#include "hMini.h"
+#include "board/hMini.h"
 
 namespace {
 // A started headless match whose boards the benchmark drives by hand; the clock never runs.

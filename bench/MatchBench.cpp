@@ -8,7 +8,7 @@
 #include "AllocationCounter.h"
 #include "SimMatch.h"
 #include "engine/Director.h"
-#include "hBoard.h"
+#include "board/hBoard.h"
 
 namespace {
 void BM_WholeMatch(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 namespace {
 

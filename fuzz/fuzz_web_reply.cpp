@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "hWebReply.h"
+#include "online/hWebReply.h"
 
 namespace {
 

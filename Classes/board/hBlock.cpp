@@ -1,9 +1,9 @@
 // Garbage indicator: icon pictures by worth, the staggered pop, the bubble dimming.
-#include "hBlock.h"
+#include "board/hBlock.h"
 
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
-#include "hBoardTypes.h"
+#include "board/hBoardTypes.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // Board set-up: the fixed children, the side-dependent ones, the start of a game, cells and reports.
-#include "hBoard.h"
+#include "board/hBoard.h"
 
 #include <cmath>
 
@@ -7,13 +7,13 @@
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
 #include "engine/ProgressTimer.h"
-#include "hBlock.h"
-#include "hGame.h"
-#include "hMini.h"
-#include "hMover.h"
-#include "hNext.h"
-#include "hScore.h"
-#include "hUtil.h"
+#include "board/hBlock.h"
+#include "shell/hGame.h"
+#include "board/hMini.h"
+#include "board/hMover.h"
+#include "board/hNext.h"
+#include "board/hScore.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

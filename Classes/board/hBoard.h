@@ -5,13 +5,13 @@
 #include <deque>
 #include <utility>
 
-#include "PacketData.h"
+#include "board/PacketData.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "hBoardDriver.h"
-#include "hBoardHost.h"
-#include "hBoardTypes.h"
+#include "board/hBoardDriver.h"
+#include "board/hBoardHost.h"
+#include "board/hBoardTypes.h"
 
 class hBlock;
 class hMini;

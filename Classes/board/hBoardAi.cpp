@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hBoard.h"
+#include "board/hBoard.h"
 
 namespace {
 // The computer measures columns over rows 0-22.

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine/Actions.h"
-#include "hBoard.h"
-#include "hGame.h"
-#include "hMini.h"
-#include "hMover.h"
-#include "hScore.h"
+#include "board/hBoard.h"
+#include "shell/hGame.h"
+#include "board/hMini.h"
+#include "board/hMover.h"
+#include "board/hScore.h"
 
 using namespace engine;
 

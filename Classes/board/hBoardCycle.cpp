@@ -1,7 +1,7 @@
 // The turn cycle: the states from release to release, the online reports and waits, and the replay
 // of the opponent's events.
-#include "hBoard.h"
-#include "hMover.h"
+#include "board/hBoard.h"
+#include "board/hMover.h"
 
 using namespace engine;
 

@@ -1,9 +1,9 @@
 // Ends of a game as a board shows them: win, loss, draw banners, the falling-out well, the all-clear.
 #include "engine/Actions.h"
-#include "hBoard.h"
-#include "hGame.h"
-#include "hMini.h"
-#include "hUtil.h"
+#include "board/hBoard.h"
+#include "shell/hGame.h"
+#include "board/hMini.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "hBlock.h"
-#include "hBoard.h"
-#include "hGame.h"
+#include "board/hBlock.h"
+#include "board/hBoard.h"
+#include "shell/hGame.h"
 
 namespace {
 constexpr int kFirstGarbageRow = 16;

@@ -1,7 +1,7 @@
 // What a board asks of the screen that hosts it: the other board, the judge, effects, panels, reports.
 #pragma once
 
-#include "PacketData.h"
+#include "board/PacketData.h"
 #include "engine/Geometry.h"
 
 class hBoard;

@@ -3,10 +3,10 @@
 #include "engine/ActionProgress.h"
 #include "engine/Actions.h"
 #include "engine/ProgressTimer.h"
-#include "hBlock.h"
-#include "hBoard.h"
-#include "hGame.h"
-#include "hUtil.h"
+#include "board/hBlock.h"
+#include "board/hBoard.h"
+#include "shell/hGame.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

@@ -1,12 +1,12 @@
 // The falling pair: release, collision questions, the player's actions, rotation kicks, landing preview.
 #include <cmath>
 
-#include "hBoard.h"
-#include "hGame.h"
-#include "hMini.h"
-#include "hMover.h"
-#include "hNext.h"
-#include "hSequence.h"
+#include "board/hBoard.h"
+#include "shell/hGame.h"
+#include "board/hMini.h"
+#include "board/hMover.h"
+#include "board/hNext.h"
+#include "board/hSequence.h"
 
 using namespace engine;
 

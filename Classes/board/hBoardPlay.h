@@ -1,8 +1,8 @@
 // The board's standard driver: the items and the computer player joined to the turn cycle.
 #pragma once
 
-#include "hBoard.h"
-#include "hBoardDriver.h"
+#include "board/hBoard.h"
+#include "board/hBoardDriver.h"
 
 // Stateless, so one serves every board: the match screen and headless matches install it with
 // `board->setDriver(hBoardPlay::get())`.

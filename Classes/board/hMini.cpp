@@ -1,12 +1,12 @@
 // Piece sprites: pictures by kind and face, fall timing, landing squash with its sound gate, clearing.
-#include "hMini.h"
+#include "board/hMini.h"
 
 #include <cmath>
 
 #include "engine/Actions.h"
-#include "hBoard.h"
-#include "hBoardTypes.h"
-#include "hGame.h"
+#include "board/hBoard.h"
+#include "board/hBoardTypes.h"
+#include "shell/hGame.h"
 
 using namespace engine;
 

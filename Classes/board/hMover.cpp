@@ -1,11 +1,11 @@
 // The falling pair's drawing: chase of the pivot, rotation curves, glow, and the tutorial's drop.
-#include "hMover.h"
+#include "board/hMover.h"
 
 #include <cmath>
 
 #include "engine/Actions.h"
-#include "hBoardTypes.h"
-#include "hMini.h"
+#include "board/hBoardTypes.h"
+#include "board/hMini.h"
 
 using namespace engine;
 

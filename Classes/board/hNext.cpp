@@ -1,14 +1,14 @@
 // Next-pair preview: slot layout on both sides, the slide and the refill at the far end.
-#include "hNext.h"
+#include "board/hNext.h"
 
 #include <cmath>
 
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
-#include "hMini.h"
-#include "hSequence.h"
-#include "hUtil.h"
+#include "board/hMini.h"
+#include "board/hSequence.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // Score counter: a character-sheet label counting towards the score in 1000s, 100s, 10s and 1s.
-#include "hScore.h"
+#include "board/hScore.h"
 
 #include <cstdio>
 

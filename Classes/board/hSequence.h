@@ -1,7 +1,7 @@
 // The two fixed colour sequences every board reads its pairs from, and the step of a position in them.
 #pragma once
 
-#include "hBoardTypes.h"
+#include "board/hBoardTypes.h"
 
 namespace board {
 // Kind of the pivot piece of pair i (A) and of its second piece (B); only positions 0-60 are read.

@@ -1,5 +1,5 @@
 // MD5 message digest, written after the algorithm of RFC 1321.
-#include "MD5.h"
+#include "md5/MD5.h"
 
 #include <algorithm>
 #include <cstring>

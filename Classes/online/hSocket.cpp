@@ -1,6 +1,6 @@
 // The socket transport: connection set-up, the receiving and sending threads, the main-thread
 // dispatchers behind the four notifications, and the field splitter.
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -20,7 +20,7 @@
 
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
-#include "hSocketData.h"
+#include "online/hSocketData.h"
 
 namespace {
 

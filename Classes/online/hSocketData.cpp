@@ -1,5 +1,5 @@
 // The socket transport's byte buffer: a private copy of the bytes it was given.
-#include "hSocketData.h"
+#include "online/hSocketData.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // hWeb: building the request URLs and their signatures from the settings, and handing them over.
-#include "hWeb.h"
+#include "online/hWeb.h"
 
-#include "MD5.h"
+#include "md5/MD5.h"
 #include "engine/Director.h"
 
 using engine::ConfigFile;

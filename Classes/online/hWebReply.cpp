@@ -1,5 +1,5 @@
 // hWebReply: the six steps of reading a reply, and its numbers.
-#include "hWebReply.h"
+#include "online/hWebReply.h"
 
 #include <climits>
 #include <cmath>

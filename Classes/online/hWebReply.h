@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/HttpClient.h"
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 class hWebReply {
 public:

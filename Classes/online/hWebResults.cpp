@@ -1,5 +1,5 @@
 // Reading the fields of each code-5 reply into its record.
-#include "hWebResults.h"
+#include "online/hWebResults.h"
 
 hWebProfile hWebProfile::From(const hWebReply& r) {
     hWebProfile p;

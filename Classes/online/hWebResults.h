@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hWebReply.h"
+#include "online/hWebReply.h"
 
 // The profile of the user-info and new-user replies (fields 1 to 21).
 struct hWebProfile {

@@ -1,17 +1,17 @@
 // GalleryScene: each box shown over a plain background, and every button kind side by side.
-#include "GalleryScene.h"
+#include "screens/GalleryScene.h"
 
 #include <functional>
 #include <map>
 
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
-#include "hGame.h"
-#include "hMsgbox.h"
-#include "hUtil.h"
+#include "shell/hGame.h"
+#include "widgets/hMsgbox.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

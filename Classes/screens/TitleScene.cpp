@@ -1,8 +1,8 @@
 // TitleScene: building the screen, its listeners, the exit question, the account check, registration
 // and the way on.
-#include "TitleScene.h"
+#include "screens/TitleScene.h"
 
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionFade.h"
 #include "engine/ActionMove.h"
@@ -12,10 +12,10 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "hAccount.h"
-#include "hGame.h"
-#include "hMsgbox.h"
-#include "hUtil.h"
+#include "online/hAccount.h"
+#include "shell/hGame.h"
+#include "widgets/hMsgbox.h"
+#include "shell/hUtil.h"
 #include "online/hWeb.h"
 #include "online/hWebReply.h"
 

@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "TitleScene.h"
+#include "screens/TitleScene.h"
 #include "engine/ActionInstants.h"
 #include "engine/ActionMove.h"
-#include "hBoardTypes.h"
-#include "hMini.h"
+#include "board/hBoardTypes.h"
+#include "board/hMini.h"
 
 using namespace engine;
 

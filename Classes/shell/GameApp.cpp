@@ -1,12 +1,12 @@
 // GameApp: the road from launch to the intro, and the background and foreground calls.
-#include "GameApp.h"
+#include "shell/GameApp.h"
 
 #include <cstdio>
 
-#include "IntroScene.h"
+#include "screens/IntroScene.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 #include "online/hSocket.h"
 
 using namespace engine;

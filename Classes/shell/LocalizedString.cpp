@@ -1,8 +1,8 @@
 // String-table lookups for LocalizedString.
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 
 #include "engine/FileUtils.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 const char* LocalizedString::TableFile(int language) {
     return language == 1 ? "string.plist" : language == 2 ? "string_ja.plist" : "string_en.plist";

@@ -1,5 +1,5 @@
 // hGame: stored settings, sound switches, text-image names and host calls.
-#include "hGame.h"
+#include "shell/hGame.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // Recipes of the shared UI elements.
-#include "hUtil.h"
+#include "shell/hUtil.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "LocalizedString.h"
-#include "hGame.h"
+#include "shell/LocalizedString.h"
+#include "shell/hGame.h"
 
 using engine::ControlButton;
 using engine::ControlState;

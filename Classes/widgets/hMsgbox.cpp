@@ -1,18 +1,18 @@
 // hMsgbox: building each kind of box and its show, hide and removal animations.
-#include "hMsgbox.h"
+#include "widgets/hMsgbox.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "engine/ActionFade.h"
 #include "engine/ActionRotate.h"
 #include "engine/ActionScale.h"
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
-#include "hGame.h"
-#include "hUtil.h"
+#include "shell/hGame.h"
+#include "shell/hUtil.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 // Signing and checking the web requests' signatures.
 #include "Signature.h"
 
-#include "MD5.h"
+#include "md5/MD5.h"
 
 namespace web {
 

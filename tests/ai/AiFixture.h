@@ -3,7 +3,7 @@
 #pragma once
 
 #include "BoardFixture.h"
-#include "hBoardPlay.h"
+#include "board/hBoardPlay.h"
 
 class AiTest : public BoardTest {
 protected:

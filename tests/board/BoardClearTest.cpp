@@ -1,7 +1,7 @@
 // [Board][Clear] Groups of four and the garbage beside them, the score of a step, the drop bonus
 // and the effect positions.
 #include "BoardFixture.h"
-#include "hScore.h"
+#include "board/hScore.h"
 
 using engine::Vec2;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "BoardFixture.h"
-#include "hScore.h"
+#include "board/hScore.h"
 
 using engine::Vec2;
 

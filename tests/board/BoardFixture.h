@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "hBoard.h"
-#include "hMini.h"
-#include "hMover.h"
+#include "board/hBoard.h"
+#include "board/hMini.h"
+#include "board/hMover.h"
 #include "TwoBoardHost.h"
 
 class BoardTest : public GameTest {

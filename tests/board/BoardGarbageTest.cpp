@@ -1,7 +1,7 @@
 // [Board][Garbage] Cancelling and sending, the commit at the attacker's release, where garbage falls,
 // how much of it, and the indicator.
 #include "BoardFixture.h"
-#include "hBlock.h"
+#include "board/hBlock.h"
 
 namespace {
 struct Owed {

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "BoardFixture.h"
-#include "hBlock.h"
-#include "hNext.h"
-#include "hScore.h"
-#include "hSequence.h"
+#include "board/hBlock.h"
+#include "board/hNext.h"
+#include "board/hScore.h"
+#include "board/hSequence.h"
 
 using engine::Vec2;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "hBoard.h"
+#include "board/hBoard.h"
 
 // Plays the match screen's part: pairs the boards, judges like the match flow and records the rest.
 class TestHost : public hBoardHost {

@@ -1,7 +1,7 @@
 // [Items][Effect] How long each effect lasts, the bubble holding garbage back, the magnet's slow band,
 // the stacked item timers and the player's item buttons.
 #include "ItemsFixture.h"
-#include "hBlock.h"
+#include "board/hBlock.h"
 
 using engine::Vec2;
 

@@ -4,7 +4,7 @@
 
 #include "BoardFixture.h"
 #include "engine/ProgressTimer.h"
-#include "hBoardPlay.h"
+#include "board/hBoardPlay.h"
 
 class ItemsTest : public BoardTest {
 protected:

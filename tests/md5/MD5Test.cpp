@@ -1,5 +1,5 @@
 // The digest behind every web request signature: it must agree with RFC 1321 byte for byte.
-#include "MD5.h"
+#include "md5/MD5.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
-#include "hSocket.h"
-#include "hSocketData.h"
+#include "online/hSocket.h"
+#include "online/hSocketData.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LoopbackPeer.h"
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 // The notification names as the recorder's `names()` lists them.
 inline const std::string kConnected = hSocket::kNotiConnected;

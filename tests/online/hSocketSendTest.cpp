@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "SocketTestSupport.h"
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 using ::testing::ElementsAre;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "SocketTestSupport.h"
-#include "hSocket.h"
+#include "online/hSocket.h"
 
 using ::testing::ElementsAre;
 

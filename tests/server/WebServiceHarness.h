@@ -5,7 +5,7 @@
 #include "Endpoints.h"
 #include "WebService.h"
 
-#include "MD5.h"
+#include "md5/MD5.h"
 
 #include <httplib.h>
 #include <sqlite3.h>

@@ -5,7 +5,7 @@
 #include "GameFixture.h"
 #include "engine/ControlButton.h"
 #include "engine/Scale9Sprite.h"
-#include "hUtil.h"
+#include "shell/hUtil.h"
 
 using engine::ControlButton;
 using engine::ControlState;

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <thread>
 
-#include "GameApp.h"
-#include "IntroScene.h"
+#include "shell/GameApp.h"
+#include "screens/IntroScene.h"
 #include "GameFixture.h"
-#include "TitleScene.h"
+#include "screens/TitleScene.h"
 #include "online/hSocket.h"
 
 using engine::Director;

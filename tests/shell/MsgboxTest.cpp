@@ -6,7 +6,7 @@
 #include "engine/Label.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Sprite.h"
-#include "hMsgbox.h"
+#include "widgets/hMsgbox.h"
 
 using engine::EditBox;
 using engine::Label;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "GameFixture.h"
 #include "engine/HostBridge.h"
-#include "hUtil.h"
+#include "shell/hUtil.h"
 
 namespace {
 

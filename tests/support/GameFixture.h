@@ -13,7 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextureCache.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 class GameTest : public ::testing::Test {
 protected:

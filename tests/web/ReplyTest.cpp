@@ -41,7 +41,9 @@ TEST(WebReply, BodiesThatFailAndBodiesThatRead) {
     for (const auto& c : cases) {
         const hWebReply r = body(c.bytes);
         EXPECT_EQ(r.status, c.status) << c.what;
-        if (c.status == Status::Read) EXPECT_EQ(r.code, c.code) << c.what;
+        if (c.status == Status::Read) {
+            EXPECT_EQ(r.code, c.code) << c.what;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WebTestSupport.h"
-#include "hAccount.h"
+#include "online/hAccount.h"
 #include "online/hWebReply.h"
 #include "online/hWebResults.h"
 

@@ -6,9 +6,9 @@
 #include "engine/Director.h"
 #include "engine/NullBackend.h"
 #include "engine/Scene.h"
-#include "hBoard.h"
-#include "hBoardPlay.h"
-#include "hGame.h"
+#include "board/hBoard.h"
+#include "board/hBoardPlay.h"
+#include "shell/hGame.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // both, the Director's fixed-step clock run as fast as it goes, nothing drawn.
 #pragma once
 
-#include "hBoardHost.h"
+#include "board/hBoardHost.h"
 
 class hBoard;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "GalleryScene.h"
-#include "GameApp.h"
+#include "screens/GalleryScene.h"
+#include "shell/GameApp.h"
 #include "TempDir.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -14,7 +14,7 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextureCache.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 using engine::Director;
 using engine::Language;

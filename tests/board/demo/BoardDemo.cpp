@@ -12,7 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine_sdl/SdlBackend.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 namespace {
 engine::Director* director() { return engine::Director::getInstance(); }

@@ -1,7 +1,7 @@
 // hAccount: which reply field lands in which hGame field, and the stored identity.
-#include "hAccount.h"
+#include "online/hAccount.h"
 
-#include "hGame.h"
+#include "shell/hGame.h"
 
 void hAccount::WriteProfile(const hWebProfile& p, bool identity) {
     hGame* g = hGame::get();

@@ -1,13 +1,13 @@
 // IntroScene: the logo screen, the preloads and the passage to the title.
-#include "IntroScene.h"
+#include "screens/IntroScene.h"
 
-#include "TitleScene.h"
+#include "screens/TitleScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 using namespace engine;
 

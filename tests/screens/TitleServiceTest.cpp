@@ -2,7 +2,7 @@
 // account, a taken nickname, a refused account, and a service that has stopped.
 #include <gtest/gtest.h>
 
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "TitleTestSupport.h"
 #include "engine/ConfigFile.h"
 #include "online/hWeb.h"

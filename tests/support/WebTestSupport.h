@@ -24,7 +24,7 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextureCache.h"
-#include "hGame.h"
+#include "shell/hGame.h"
 
 namespace webtest {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "InputDriver.h"
-#include "TitleScene.h"
+#include "screens/TitleScene.h"
 #include "WebTestSupport.h"
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "hMsgbox.h"
+#include "widgets/hMsgbox.h"
 
 namespace webtest {
 

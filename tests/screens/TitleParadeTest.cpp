@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TitleTestSupport.h"
-#include "hMini.h"
+#include "board/hMini.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CannedService.h"
-#include "LocalizedString.h"
+#include "shell/LocalizedString.h"
 #include "TitleTestSupport.h"
 #include "engine/Sprite.h"
 #include "online/hWeb.h"
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TitleNickname,
                                            NicknameCase{"OneAccentedLetter", "\xC3\xA9", false},
                                            NicknameCase{"ThreeBytesNotAllPlain", "a\xC3\xA9", false},
                                            NicknameCase{"FourBytesNotAllPlain", "a\xC3\xA9" "b", true}),
-                         [](const ::testing::TestParamInfo<NicknameCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<NicknameCase>& param) { return param.param.name; });
 
 // A full profile reply for the registration (fields 1 and 2 carry the new identity).
 const std::string kProfile =
