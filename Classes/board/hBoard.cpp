@@ -172,7 +172,7 @@ void hBoard::SetGame() {
         block_->BubbleEffect(false);
     }
     if (next_) next_->Set(seqIndexA, seqIndexB);
-    if (hGame::get()->gameMode != 4) {
+    if (hGame::get()->gameMode != SinglePlay) {
         const hBoardItems items = host ? host->PanelItems(*this) : hBoardItems{};
         hasCloud = items.cloud;
         hasBubble = items.bubble;

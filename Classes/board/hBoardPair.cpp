@@ -26,7 +26,7 @@ void hBoard::NewMini() {
         other->pendingGarbage += other->incomingGarbage;
         other->incomingGarbage = 0;
     }
-    if (IsPlayer() && hGame::get()->gameMode == 4) {
+    if (IsPlayer() && hGame::get()->gameMode == SinglePlay) {
         if (chain > 0 && host) host->SingleTurnReport(*this);
         // In single play the idle board only shows what the last turn produced.
         hBoard* other = Other();

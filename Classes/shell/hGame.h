@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The play mode, `hGame::gameMode`.
+enum PlayMode { QuickMatch = 1, RoomMatch = 2, ComputerMatch = 3, SinglePlay = 4 };
+
 class hGame {
 public:
     // The one record, created with the values below on first use and kept for the whole run.
@@ -31,7 +34,7 @@ public:
     int bubbleLevel = 0;
     int magnetLevel = 0;
     int stageOpen = 0;  // "STAGE": highest open computer stage, 0-based
-    int gameMode = 0;   // 1 quick match, 2 room match, 3 computer, 4 single play
+    int gameMode = 0;   // a PlayMode; 0 before the lobby picks one
     int dropSoundBusy = 0;
     int attackSoundBusy = 0;
     int bigAttackSoundBusy = 0;

@@ -38,11 +38,11 @@ TEST_F(SimMatchTest, AMatchEndsWhenOneWellTopsOut) {
 
 TEST_F(SimMatchTest, AMatchLeavesThePlayModeAndSoundSwitchesAsItFoundThem) {
     hGame* game = hGame::get();
-    game->gameMode = 1;
+    game->gameMode = QuickMatch;
     game->sfxOff = 0;
     SimMatch match;
     match.Play(2, 11, 11, 5);
-    EXPECT_EQ(game->gameMode, 1);
+    EXPECT_EQ(game->gameMode, QuickMatch);
     EXPECT_EQ(game->sfxOff, 0);
     EXPECT_TRUE(audio->effectsPlayed().empty()) << "the match itself is silent";
 }

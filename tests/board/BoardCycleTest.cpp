@@ -189,7 +189,7 @@ TEST_F(BoardTest, TheMagnetSlowsOnlyTheBandNearTheTop) {
 }
 
 TEST_F(BoardTest, SinglePlayReportsChainTurnsAndShowsTheirGarbageOnTheIdleBoard) {
-    hGame::get()->gameMode = 4;
+    hGame::get()->gameMode = SinglePlay;
     build();
     layout(opponent, {"123...", "412..."});
     opponent->pendingGarbage = 8;

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         hGame* game = hGame::get();
-        game->gameMode = 3;
+        game->gameMode = ComputerMatch;
         game->dropSoundBusy = 0;
         srand48(seed);
     }

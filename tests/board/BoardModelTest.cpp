@@ -85,7 +85,7 @@ TEST_F(BoardTest, SetGameCopiesThePanelItemsExceptInSinglePlay) {
     EXPECT_TRUE(player->hasCloud);
     EXPECT_FALSE(player->hasBubble);
     EXPECT_TRUE(player->hasMagnet);
-    hGame::get()->gameMode = 4;
+    hGame::get()->gameMode = SinglePlay;
     host.items = {false, true, false};
     player->SetGame();
     EXPECT_TRUE(player->hasCloud) << "single play keeps what it had";

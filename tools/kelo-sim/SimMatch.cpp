@@ -30,7 +30,7 @@ void SimMatch::Start(long seed, int leftStage, int rightStage) {
     Scene* scene = Scene::create();
     director->runWithScene(scene);
     hGame* game = hGame::get();
-    game->gameMode = 3;
+    game->gameMode = ComputerMatch;
     // Nobody listens: the sounds are switched off for the match.
     game->sfxOff = 1;
     game->bgmOff = 1;

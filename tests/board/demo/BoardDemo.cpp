@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils::getInstance()->setSearchPaths({resources});
     engine::SettingsStore::getInstance()->setDirectory((std::filesystem::path(out) / "settings").string());
-    hGame::get()->gameMode = 3;
+    hGame::get()->gameMode = ComputerMatch;
     srand48(4);
 
     engine::Scene* scene = engine::Scene::create();
