@@ -8,6 +8,7 @@
 
 #include "board/hBoardTypes.h"
 #include "engine/ControlButton.h"
+#include "engine/EventListener.h"
 #include "engine/Geometry.h"
 #include "engine/InputEvent.h"
 #include "engine/Scene.h"
@@ -40,6 +41,8 @@ public:
     // and 9300 are found among its children by tag when needed, and every handler and schedule
     // made here has `screen` as its target, so they end with the screen.
     explicit hMatchInput(engine::Layer* screen);
+    // Ends the handlers and schedules made here, should the screen outlive its input.
+    ~hMatchInput();
     hMatchInput(const hMatchInput&) = delete;
     hMatchInput& operator=(const hMatchInput&) = delete;
 
@@ -52,7 +55,8 @@ public:
     // Called by the screen's build for every `padType`: keys act on board 1001 at once.
     void initKeyListener();
 
-    // Key handlers, called by the key listener per press and release (also a controller's buttons).
+    // Key handlers, called by the key listener per press and release (also a controller's buttons);
+    // a release does nothing.
     void onKeyPressed(engine::KeyCode key);
     void onKeyReleased(engine::KeyCode key);
 
@@ -87,10 +91,13 @@ public:
 
 private:
     hBoard* Board() const;
+    void listen(engine::EventListener* listener);
+    void pressed(int tag);
     void schedulePadStepArrow(float interval);
     void unschedulePadStepArrow();
     void swipe(int id, engine::Vec2 at);
     void tap(int id, engine::Vec2 at);
 
     engine::Layer* screen_;
+    std::vector<engine::RefPtr<engine::EventListener>> listeners_;
 };
