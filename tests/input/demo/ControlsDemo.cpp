@@ -1,20 +1,14 @@
 // A headless run that writes pictures of the match screen's on-screen controls over two boards:
 // the d-pad at rest and with an arrow held, the stick layout at its defaults, pushed right, and at
 // the smallest size step.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "HeadlessShots.h"
+#include "InputDriver.h"
 #include "TwoBoardHost.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
 #include "engine/Scene.h"
-#include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
-#include "engine_sdl/SdlBackend.h"
 #include "screens/hMatchInput.h"
 #include "shell/hGame.h"
 #include "widgets/hPad.h"
@@ -35,52 +29,16 @@ public:
     hMatchInput input{this};
 };
 
-void touch(engine::InputEvent::Type type, engine::Vec2 at) {
-    engine::InputEvent e;
-    e.type = type;
-    e.touches.push_back({1, at});
-    director()->queueInput(std::move(e));
-    director()->stepFrame();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : "controls-shots";
     const std::string resources = argc > 2 ? argv[2] : KELO_RESOURCES_DIR;
-    std::filesystem::create_directories(out);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::string error;
-    engine::SdlBackendOptions options;
-    options.headless = true;
-    auto backend = engine::SdlBackend::open(options, error);
-    if (!backend) {
-        std::fprintf(stderr, "no headless backend: %s\n", error.c_str());
-        return 1;
-    }
-    engine::FileUtils::getInstance()->setSearchPaths({resources});
-    engine::SettingsStore::getInstance()->setDirectory((std::filesystem::path(out) / "settings").string());
+    kelo_test::HeadlessShots shots;
+    if (!shots.open(out, resources)) return 1;
     hGame* game = hGame::get();
     game->LoadSetting();  // a fresh installation's layout
     game->gameMode = ComputerMatch;
-
-    int shots = 0, failures = 0;
-    auto shoot = [&](const char* name) {
-        engine::Image frame;
-        backend->renderer().captureNextFrame([&frame](const engine::Image& img) { frame = img; });
-        director()->stepFrame();
-        char file[96];
-        std::snprintf(file, sizeof(file), "/%02d-%s.png", ++shots, name);
-        const std::string path = out + file;
-        if (frame.width == 0 || !engine::savePng(frame, path, error)) {
-            std::fprintf(stderr, "could not write %s: %s\n", path.c_str(), error.c_str());
-            ++failures;
-            return;
-        }
-        std::printf("%s\n", path.c_str());
-    };
 
     TestHost host;
     // A new screen for each control type, as the lobby opens a new match screen.
@@ -116,27 +74,27 @@ int main(int argc, char** argv) {
     };
 
     open(3);
-    shoot("dpad");
+    shots.shoot("dpad");
     const engine::Vec2 left(game->padLeftX, game->padLeftY);
-    touch(engine::InputEvent::Type::TouchesBegan, left);
-    shoot("dpad-left-held");
-    touch(engine::InputEvent::Type::TouchesEnded, left);
+    controls_test::touchDown(left);
+    shots.shoot("dpad-left-held");
+    controls_test::touchUp(left);
 
     DemoScreen* screen = open(4);
-    shoot("stick");
+    shots.shoot("stick");
     const engine::Rect box = screen->getChildByTag(hMatchInput::kTagStickLayer)->getChildByTag(hMatchInput::kTagStick)->getBoundingBox();
     const engine::Vec2 centre(box.getMidX(), box.getMidY());
-    touch(engine::InputEvent::Type::TouchesBegan, centre + engine::Vec2(100, 10));
-    shoot("stick-right");
-    touch(engine::InputEvent::Type::TouchesMoved, centre + engine::Vec2(-20, -100));
-    shoot("stick-down");
-    touch(engine::InputEvent::Type::TouchesEnded, centre);
+    controls_test::touchDown(centre + engine::Vec2(100, 10));
+    shots.shoot("stick-right");
+    controls_test::touchMove(centre + engine::Vec2(-20, -100));
+    shots.shoot("stick-down");
+    controls_test::touchUp(centre);
 
     game->stickSize = 0;
     game->stickAlpha = 9;
     open(4);
-    shoot("stick-small-opaque");
+    shots.shoot("stick-small-opaque");
 
     director()->reset();
-    return failures == 0 && shots == 6 ? 0 : 1;
+    return shots.failures == 0 && shots.shots == 6 ? 0 : 1;
 }
