@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "BoardFixture.h"
@@ -12,6 +13,9 @@
 #include "engine/Director.h"
 #include "screens/hMatchInput.h"
 #include "widgets/hPad.h"
+
+// Failures show actions by their number.
+inline void PrintTo(TouchType t, std::ostream* os) { *os << "TouchType " << int(t); }
 
 // Plays the match screen's part for the input: holds the children the input looks for and passes
 // the stick's reports on, keeping a list of them.
