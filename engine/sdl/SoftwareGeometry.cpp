@@ -46,26 +46,33 @@ void texelSpan(float a, float b, int& first, int& count) {
 // x / 255 for x up to 255 * 255, without the division.
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
-// The same on two channels at once, one in each 16-bit half (each at most 255 * 255).
-inline uint32_t div255Pair(uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; }
+// Sixteen channels (four pixels) at a time, in lanes wide enough for a channel times 255; GCC and
+// clang turn these into vector instructions.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Wide16 = uint16_t __attribute__((vector_size(32)));
 
-// SDL's own blend of a plain colour over the picture, d = s*a/255 + d*(255-a)/255 on each channel,
-// two channels to a multiplication: a translucent veil over the whole screen is common (message
-// boxes, fades), and SDL's fill takes several times as long over it.
+// SDL's own blend of a plain colour over the picture, d = s*a/255 + d*(255-a)/255 on each channel
+// (both parts rounded down, so the pixels are the ones SDL's fill gives): a translucent veil over the
+// whole screen is common (message boxes, fades), and SDL's fill takes several times as long over it.
 void blendRect(SDL_Surface* surface, const SDL_Rect& box, SDL_Color c) {
-    const uint32_t a = c.a, keep = 255 - a;
+    const uint16_t a = c.a, keep = uint16_t(255 - a);
     // RGBA32 keeps its bytes r, g, b, a in memory order.
-    SDL_Color bytes{Uint8(div255(c.r * a)), Uint8(div255(c.g * a)), Uint8(div255(c.b * a)), Uint8(a)};
-    uint32_t add;
-    std::memcpy(&add, &bytes, 4);
+    const uint8_t add[4] = {uint8_t(div255(c.r * a)), uint8_t(div255(c.g * a)), uint8_t(div255(c.b * a)), uint8_t(a)};
+    Wide16 add16;
+    for (int i = 0; i < 16; ++i) add16[i] = add[i & 3];
     for (int y = box.y; y < box.y + box.h; ++y) {
-        // SDL keeps a surface's rows aligned to whole pixels.
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                    size_t(y) * size_t(surface->pitch)) + box.x;
-        for (int x = 0; x < box.w; ++x) {
-            const uint32_t p = row[x];
-            row[x] = add + div255Pair((p & 0x00FF00FFu) * keep) + (div255Pair(((p >> 8) & 0x00FF00FFu) * keep) << 8);
+        uint8_t* p = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) + size_t(box.x) * 4;
+        const size_t bytes = size_t(box.w) * 4;
+        size_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            Bytes16 d;
+            std::memcpy(&d, p + i, 16);
+            Wide16 x = __builtin_convertvector(d, Wide16) * keep;
+            x = ((x + 1 + (x >> 8)) >> 8) + add16;
+            d = __builtin_convertvector(x, Bytes16);
+            std::memcpy(p + i, &d, 16);
         }
+        for (; i < bytes; ++i) p[i] = uint8_t(add[i & 3] + div255(p[i] * keep));
     }
 }
 

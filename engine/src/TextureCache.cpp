@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 
@@ -99,6 +103,11 @@ void TextureCache::workerLoop() {
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
         const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
         if (!decoded && !bytes.empty()) std::fprintf(stderr, "texture cache: cannot decode %s\n", job.path.c_str());
+#ifdef __GLIBC__
+        // The decode's own copies of the picture are freed by now, but glibc keeps them in this
+        // thread's arena; with several decoding threads that is tens of MB held for nothing.
+        malloc_trim(0);
+#endif
 
         lock.lock();
         decoded_[job.order] = Decoded{std::move(job.path), decoded, std::move(image)};
