@@ -55,6 +55,8 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+constexpr size_t kMostRememberedBoxes = 4096;
+
 bool everyTexelOpaque(const Image& img) {
     for (size_t i = 3; i < img.rgba.size(); i += 4)
         if (img.rgba[i] != 255) return false;
@@ -223,6 +225,8 @@ void SdlRenderer::render(const DrawList& list) {
                 soft.uniform = [uploaded, &img](const SDL_Rect& box, SDL_Color& value) {
                     const uint64_t key = uint64_t(uint16_t(box.x)) | uint64_t(uint16_t(box.y)) << 16 |
                                          uint64_t(uint16_t(box.w)) << 32 | uint64_t(uint16_t(box.h)) << 48;
+                    // Sprites ask about a few boxes each; coordinates that drift could ask about any.
+                    if (uploaded->uniformBoxes.size() >= kMostRememberedBoxes) uploaded->uniformBoxes.clear();
                     auto [it, fresh] = uploaded->uniformBoxes.try_emplace(key);
                     if (fresh) it->second = valueOfEveryTexel(img, box);
                     if (it->second) value = *it->second;
