@@ -17,7 +17,6 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
-#include "engine/TextureCache.h"
 #include "shell/hGame.h"
 
 namespace {
@@ -64,9 +63,17 @@ std::unique_ptr<kelo_test::TempDir> settings, resources;
 
 }  // namespace
 
+// What every run shares: null drawing, recorded sounds, an empty settings folder and an empty
+// resources folder (each missing picture is reported once, not at every run).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings = std::make_unique<kelo_test::TempDir>();
     resources = std::make_unique<kelo_test::TempDir>();
+    engine::Director::getInstance()->reset();
+    engine::installNullBackend();
+    engine::RecordingAudioBackend::install();
+    engine::SettingsStore::getInstance()->setDirectory(settings->path());
+    engine::FileUtils::getInstance()->reset();
+    engine::FileUtils::getInstance()->setSearchPaths({resources->path()});
     return 0;
 }
 
@@ -74,12 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in{data, size};
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    engine::TextureCache::getInstance()->reset();
-    engine::installNullBackend();
-    engine::RecordingAudioBackend::install();
-    engine::SettingsStore::getInstance()->setDirectory(settings->path());
-    engine::FileUtils::getInstance()->reset();
-    engine::FileUtils::getInstance()->setSearchPaths({resources->path()});
     hGame* game = hGame::get();
     game->LoadSetting();
     game->gameMode = QuickMatch;
