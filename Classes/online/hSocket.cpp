@@ -3,6 +3,9 @@
 #include "online/hSocket.h"
 
 #include <arpa/inet.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -221,6 +224,11 @@ void hSocket::overflow(const ConnectionPtr& c, const char* which) {
         c->receiveQueued = 0;
         dropped.insert(dropped.end(), std::make_move_iterator(received.begin()), std::make_move_iterator(received.end()));
     }
+    dropped.clear();
+#ifdef __GLIBC__
+    // The allocator keeps freed buffers for reuse; megabytes of them go back to the system at once.
+    malloc_trim(0);
+#endif
 }
 
 void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {

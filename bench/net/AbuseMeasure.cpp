@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -183,22 +184,25 @@ int stalledPeer() {
     static char buffer[10240];
     const auto start = Clock::now();
     size_t queued = 0;
+    double largest = 0, endedAt = 0;
     std::string ended;
-    double endedAt = 0;
     while (since(start) < 10) {
         if (hSocket::get()->getState() == hSocket::kConnected) {
             hSocket::get()->send(buffer, sizeof buffer);
             queued += sizeof buffer;
-        } else if (ended.empty()) {
-            endedAt = since(start);
         }
         engine::Director::getInstance()->stepFrame();
-        if (ended.empty() && notes.last != hSocket::kNotiConnected) ended = notes.last;
+        if (ended.empty() && notes.last != hSocket::kNotiConnected) {
+            ended = notes.last;
+            endedAt = since(start);
+        }
+        largest = std::max(largest, residentMb() - before);
         std::this_thread::sleep_for(16ms);
     }
-    const double grown = residentMb() - before;
-    std::printf("stalled-peer: %.1f MB queued in 10 s (%.0f KB/s); resident grew by %.1f MB; connection %s\n",
-                mb(double(queued)), double(queued) / 1024.0 / 10, grown,
+    std::printf("stalled-peer: %.1f MB queued (%.0f KB/s while open); resident grew by at most %.1f MB and "
+                "by %.1f MB at the end; connection %s\n",
+                mb(double(queued)), double(queued) / 1024.0 / (ended.empty() ? 10 : endedAt), largest,
+                residentMb() - before,
                 ended.empty() ? "still open" : ("ended at " + std::to_string(endedAt) + " s with " + ended).c_str());
     hSocket::get()->close();
     ::close(peer);
