@@ -94,7 +94,7 @@ struct hSocket::Connection {
     std::chrono::steady_clock::time_point connectDeadline;
 
     std::atomic<int> state{kIdle};
-    std::atomic<bool> everConnected{false};  // the state went through kConnected
+    std::atomic<bool> everConnected{false};  // the state went through kConnected (set as it leaves it)
 
     // The descriptor is closed by the last of the two threads to leave, so it is never reused
     // while one of them could still read or send on it.
@@ -197,8 +197,10 @@ void hSocket::leaveThread(Connection& c) {
 // first; the change is then announced, and the sending thread is woken: it waits for the connection
 // to be made (or its time to run out), and an ending lets it leave.
 bool hSocket::changeState(const ConnectionPtr& c, int from, int to) {
+    // Only a thread that saw the connection made ends it from kConnected; marked before the change,
+    // the mark is seen by whoever sees the change.
+    if (from == kConnected) c->everConnected = true;
     if (!c->state.compare_exchange_strong(from, to)) return false;
-    if (to == kConnected) c->everConnected = true;
     { std::lock_guard<std::mutex> lock(c->sendLock); }
     c->sendWake.notify_all();
     if (!c->connectDispatch.exchange(true))
