@@ -19,8 +19,10 @@
 namespace {
 
 constexpr size_t kBufferBytes = 64;
-// Buffers sent before waiting for the reader: a batch stays well below the transport's queue bound.
-constexpr int kBatch = 1024;
+// Buffers of one stream, after which the writer waits until the reader has them all: long enough
+// that the last segment's wait for an acknowledgement (neither side turns Nagle's delay off) costs
+// little, and short enough that the transport's send queue stays below its 4 MB bound.
+constexpr int kBatch = 50000;
 
 // Listens on a loopback port and reads everything the one client sends, counting the bytes.
 class CountingReader {
