@@ -1,29 +1,25 @@
 // kelo-abuse <measurement>: repeats, on loopback, what a hostile peer did to the network code and
 // the picture reader, and prints the figures (memory in MB, times in seconds).
-//   http-reply      a reply of 512 MB to the HTTP client: peak memory, and how the request ended
+//   http-reply [unannounced]  a reply of 512 MB to the HTTP client (its length in the header, or
+//                   not): peak memory, and how the request ended
 //   flood           a peer writing as fast as it can while the main thread stalls for 1 s
 //   stalled-peer    a peer that never reads while the game keeps sending for 10 s
 //   resolve <host>  connect to a name whose name server never answers (run it where the resolver
 //                   points at the silent server this program opens on 127.0.0.1:53, see --help)
 //   accept-queue    connect to a server whose accept queue is full
 //   png null|sdl    decode a 45-byte PNG whose header claims 16384 x 16384
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "LoopbackPeer.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/NotificationCenter.h"
@@ -34,7 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 double mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -52,26 +47,6 @@ double peakMb() {
 }
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-sockaddr_in loopback(unsigned port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-// A TCP listener on a free loopback port.
-int listenLoopback(unsigned& port, int backlog = 8) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, backlog) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("listen");
-    port = ntohs(a.sin_port);
-    return fd;
-}
 
 void frames(std::chrono::milliseconds span) {
     const auto end = Clock::now() + span;
@@ -97,31 +72,25 @@ struct Notices {
     long received = 0;
 };
 
-int httpReply() {
+int httpReply(bool announced) {
     constexpr size_t kBody = size_t(512) << 20;
-    unsigned port;
-    const int listener = listenLoopback(port);
+    LoopbackPeer peer;
     std::atomic<size_t> written{0};
     std::thread server([&] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        char request[4096];
-        (void)::recv(fd, request, sizeof request, 0);
-        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n";
-        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
-        static char chunk[1 << 16];
-        std::memset(chunk, 'x', sizeof chunk);
-        while (written < kBody) {
-            const ssize_t n = ::send(fd, chunk, std::min(sizeof chunk, kBody - written), MSG_NOSIGNAL);
-            if (n <= 0) break;
-            written += size_t(n);
-        }
-        ::close(fd);
+        auto link = peer.accept();
+        std::string request;
+        if (!link || !link->readSome(request, 5s)) return;
+        // Unannounced, the body's end is the end of the connection.
+        link->writeAll(announced ? "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n"
+                                 : std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"));
+        const std::string chunk(1 << 16, 'x');
+        while (written < kBody && link->writeAll(chunk)) written += chunk.size();
     });
     engine::HttpClient::getInstance()->setTimeout(120);
     bool done = false;
     engine::HttpResponse result;
     const auto start = Clock::now();
-    engine::HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(port) + "/big", "big",
+    engine::HttpClient::getInstance()->get("http://127.0.0.1:" + std::to_string(peer.port()) + "/big", "big",
                                            [&](engine::HttpClient*, const engine::HttpResponse& r) {
                                                result = r;
                                                done = true;
@@ -130,32 +99,25 @@ int httpReply() {
         engine::Director::getInstance()->stepFrame();
         std::this_thread::sleep_for(1ms);
     }
-    std::printf("http-reply: %s after %.2f s, %.1f MB of body kept, server wrote %.1f MB; peak %.0f MB (%s)\n",
-                result.succeeded ? "succeeded" : "failed", since(start), mb(double(result.data.size())),
+    std::printf("http-reply (%s): %s after %.2f s, %.1f MB of body kept, server wrote %.1f MB; peak %.0f MB (%s)\n",
+                announced ? "length announced" : "length unannounced", result.succeeded ? "succeeded" : "failed", since(start), mb(double(result.data.size())),
                 mb(double(written)), peakMb(), result.errorBuffer.c_str());
     result = {};
     server.join();
-    ::close(listener);
     return 0;
 }
 
 int flood() {
-    unsigned port;
-    const int listener = listenLoopback(port);
+    LoopbackPeer peer;
     std::atomic<bool> stop{false};
     std::atomic<size_t> written{0};
-    std::thread peer([&] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        static char chunk[1 << 16];
-        while (!stop) {
-            const ssize_t n = ::send(fd, chunk, sizeof chunk, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            written += size_t(n);
-        }
-        ::close(fd);
+    std::thread writer([&] {
+        auto link = peer.accept();
+        const std::string chunk(1 << 16, '\0');
+        while (link && !stop && link->writeAll(chunk)) written += chunk.size();
     });
     Notices notes;
-    hSocket::get()->connect("127.0.0.1", port);
+    hSocket::get()->connect("127.0.0.1", peer.port());
     while (notes.last.empty()) frames(1ms);
     const double before = residentMb();
     std::this_thread::sleep_for(1s);  // the main thread stalls: no frame runs
@@ -165,20 +127,18 @@ int flood() {
     stop = true;
     hSocket::get()->close();
     frames(200ms);
-    peer.join();
+    writer.join();
     std::printf("flood: peer wrote %.0f MB; resident %.0f MB before the stall, %.0f MB after it, %.0f MB after "
                 "a second of frames; peak %.0f MB; %ld reads delivered; last notice %s\n",
                 mb(double(written)), before, stalled, after, peakMb(), notes.received, notes.last.c_str());
-    ::close(listener);
     return 0;
 }
 
 int stalledPeer() {
-    unsigned port;
-    const int listener = listenLoopback(port);
+    LoopbackPeer peer;
     Notices notes;
-    hSocket::get()->connect("127.0.0.1", port);
-    const int peer = ::accept(listener, nullptr, nullptr);  // never read
+    hSocket::get()->connect("127.0.0.1", peer.port());
+    auto link = peer.accept();  // never read
     while (notes.last.empty()) frames(1ms);
     const double before = residentMb();
     static char buffer[10240];
@@ -205,18 +165,12 @@ int stalledPeer() {
                 residentMb() - before,
                 ended.empty() ? "still open" : ("ended at " + std::to_string(endedAt) + " s with " + ended).c_str());
     hSocket::get()->close();
-    ::close(peer);
     frames(200ms);
-    ::close(listener);
     return 0;
 }
 
 int resolve(const char* host) {
-    // The name server of this run: takes every question and never answers.
-    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in dns = loopback(53);
-    if (::bind(silent, reinterpret_cast<const sockaddr*>(&dns), sizeof dns) != 0)
-        std::fprintf(stderr, "resolve: cannot open the silent name server on 127.0.0.1:53 (%s)\n", std::strerror(errno));
+    SilentNameServer silent(53);  // where the resolver of this run asks
     Notices notes;
     const auto start = Clock::now();
     hSocket::get()->connect(host, 80);
@@ -224,24 +178,18 @@ int resolve(const char* host) {
     while (notes.last.empty() && since(start) < 60) frames(1ms);
     std::printf("resolve: connect() held the main thread %.3f s; \"%s\" after %.2f s\n", blocked,
                 notes.last.c_str(), std::chrono::duration<double>(notes.at - start).count());
-    ::close(silent);
     return 0;
 }
 
 int acceptQueue() {
-    unsigned port;
-    const int listener = listenLoopback(port, 0);
-    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = loopback(port);
-    ::connect(filler, reinterpret_cast<const sockaddr*>(&a), sizeof a);  // fills the queue, never accepted
+    LoopbackPeer peer(0);
+    peer.fillBacklog();
     Notices notes;
     const auto start = Clock::now();
-    hSocket::get()->connect("127.0.0.1", port);
+    hSocket::get()->connect("127.0.0.1", peer.port());
     while (notes.last.empty() && since(start) < 300) frames(5ms);
     std::printf("accept-queue: state stayed \"connecting\" %.2f s, then \"%s\"\n",
                 std::chrono::duration<double>(notes.at - start).count(), notes.last.c_str());
-    ::close(filler);
-    ::close(listener);
     return 0;
 }
 
@@ -269,14 +217,14 @@ int png(const std::string& which) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what == "http-reply") return httpReply();
+    if (what == "http-reply") return httpReply(argc < 3 || std::string(argv[2]) != "unannounced");
     if (what == "flood") return flood();
     if (what == "stalled-peer") return stalledPeer();
     if (what == "resolve" && argc > 2) return resolve(argv[2]);
     if (what == "accept-queue") return acceptQueue();
     if (what == "png" && argc > 2) return png(argv[2]);
     std::fprintf(stderr,
-                 "usage: kelo-abuse http-reply | flood | stalled-peer | accept-queue | png null|sdl | resolve HOST\n"
+                 "usage: kelo-abuse http-reply [unannounced] | flood | stalled-peer | accept-queue | png null|sdl | resolve HOST\n"
                  "resolve wants the resolver pointed at 127.0.0.1, e.g. in a namespace of its own:\n"
                  "  echo nameserver 127.0.0.1 > /tmp/resolv.conf\n"
                  "  unshare -rmn sh -c 'ip link set lo up && mount --bind /tmp/resolv.conf /etc/resolv.conf &&\n"

@@ -8,11 +8,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
 
+#include "LoopbackPeer.h"
 #include "engine/Director.h"
 #include "online/hSocket.h"
 
@@ -24,39 +25,31 @@ constexpr size_t kBufferBytes = 64;
 // little, and short enough that the transport's send queue stays below its 4 MB bound.
 constexpr int kBatch = 50000;
 
-// Listens on a loopback port and reads everything the one client sends, counting the bytes.
+// A loopback peer that reads everything its one client sends, counting the bytes.
 class CountingReader {
 public:
-    CountingReader() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("listen");
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            char buffer[65536];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) received_ += size_t(n);
-            ::close(fd);
-        });
-    }
+    CountingReader()
+        : thread_([this] {
+              auto link = peer_.accept();
+              std::string bytes;
+              while (link && !stop_) {
+                  if (!link->readSome(bytes, 100ms)) continue;  // nothing yet, or the stream ended
+                  received_ += bytes.size();
+                  bytes.clear();
+              }
+          }) {}
     ~CountingReader() {
-        ::shutdown(listener_, SHUT_RDWR);
+        stop_ = true;
         thread_.join();
-        ::close(listener_);
     }
-    unsigned port() const { return port_; }
+    unsigned port() const { return peer_.port(); }
     void waitFor(size_t bytes) const {
         while (received_.load() < bytes) std::this_thread::yield();
     }
 
 private:
-    int listener_ = -1;
-    unsigned port_ = 0;
+    LoopbackPeer peer_;
+    std::atomic<bool> stop_{false};
     std::atomic<size_t> received_{0};
     std::thread thread_;
 };

@@ -141,8 +141,8 @@ namespace {
 std::atomic<unsigned> silentPort{0};
 }  // namespace
 
-SilentNameServer::SilentNameServer() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    const sockaddr_in a = loopback(0);
+SilentNameServer::SilentNameServer(unsigned port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    const sockaddr_in a = loopback(port);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("udp bind");
     silentPort = boundPort(fd_);
 }

@@ -72,10 +72,11 @@ private:
     unsigned port_;
 };
 
-// A name server on a loopback UDP port that takes every question and never answers.
+// A name server on a loopback UDP port (`port`, or any free one) that takes every question and
+// never answers.
 class SilentNameServer {
 public:
-    SilentNameServer();
+    explicit SilentNameServer(unsigned port = 0);
     ~SilentNameServer();
     SilentNameServer(const SilentNameServer&) = delete;
     SilentNameServer& operator=(const SilentNameServer&) = delete;
