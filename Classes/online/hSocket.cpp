@@ -3,6 +3,9 @@
 #include "online/hSocket.h"
 
 #include <arpa/inet.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -33,21 +36,21 @@ void logLine(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 // The server's IPv4 address: the first address the name resolves to, else the name read as dotted
 // text. False when neither gives an address (or the port does not fit), so connecting must fail.
-bool resolveAddress(const char* host, unsigned port, sockaddr_in& address) {
+bool resolveAddress(hSocket::NameLookup lookup, const std::string& host, unsigned port, sockaddr_in& address) {
     address = {};
     address.sin_family = AF_INET;
-    if (!host || port > 0xffff) return false;
+    if (port > 0xffff) return false;
     address.sin_port = htons(uint16_t(port));
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
+    if (lookup(host.c_str(), nullptr, &hints, &found) == 0 && found) {
         address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
         freeaddrinfo(found);
         return true;
     }
-    return inet_pton(AF_INET, host, &address.sin_addr) == 1;
+    return inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1;
 }
 
 int static_create_socket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
@@ -82,10 +85,16 @@ bool hasEnded(int state) { return state == hSocket::kClosed || state == hSocket:
 // earlier connection only ever touch their own socket, queues and flags; the main thread drops
 // whatever they report once their connection is no longer the current one.
 struct hSocket::Connection {
-    sockaddr_in address{};
-    bool addressValid = false;
+    // Written before the threads start.
+    std::string host;
+    bool hostGiven = false;
+    unsigned port = 0;
+    NameLookup lookup = nullptr;
     std::chrono::milliseconds sendPause{100};
+    std::chrono::steady_clock::time_point connectDeadline;
+
     std::atomic<int> state{kIdle};
+    std::atomic<bool> everConnected{false};  // the state went through kConnected (set as it leaves it)
 
     // The descriptor is closed by the last of the two threads to leave, so it is never reused
     // while one of them could still read or send on it.
@@ -97,10 +106,12 @@ struct hSocket::Connection {
     std::mutex sendLock;
     std::condition_variable sendWake;
     std::deque<engine::RefPtr<hSocketData>> sendQueue;
+    size_t sendQueued = 0;  // bytes in sendQueue
     bool senderAwake = true;
 
     std::mutex receiveLock;
     std::deque<engine::RefPtr<hSocketData>> receiveQueue;
+    size_t receiveQueued = 0;  // bytes in receiveQueue
 
     // Wake-up requests: raised by any thread, lowered by their dispatcher on the main thread.
     std::atomic<bool> connectDispatch{false};
@@ -118,8 +129,12 @@ int hSocket::getState() const { return current_ ? current_->state.load() : kIdle
 void hSocket::connect(const char* host, const unsigned& port) {
     if (current_) requestClose(*current_);
     auto c = std::make_shared<Connection>();
-    c->addressValid = resolveAddress(host, port, c->address);
+    c->hostGiven = host != nullptr;
+    if (host) c->host = host;
+    c->port = port;
+    c->lookup = nameLookup_ ? nameLookup_ : ::getaddrinfo;
     c->sendPause = sendPause_;
+    c->connectDeadline = std::chrono::steady_clock::now() + connectTimeout_;
     current_ = c;
     try {
         std::thread(thread_createSocket, c).detach();
@@ -146,13 +161,18 @@ void hSocket::send(const void* data, const unsigned& length) {
         return;
     }
     Connection& c = *current_;
-    bool awake;
+    bool awake, full;
     {
         std::lock_guard<std::mutex> lock(c.sendLock);
-        c.sendQueue.push_back(engine::make<hSocketData>(data, length));
+        full = length > kSendQueueBytes - c.sendQueued;
+        if (!full) {
+            c.sendQueue.push_back(engine::make<hSocketData>(data, length));
+            c.sendQueued += length;
+        }
         awake = c.senderAwake;
     }
-    if (!awake) c.sendWake.notify_one();
+    if (full) overflow(current_, "Socket send queue was full.");
+    else if (!awake) c.sendWake.notify_one();
 }
 
 void hSocket::close() {
@@ -174,16 +194,43 @@ void hSocket::leaveThread(Connection& c) {
 }
 
 // Moves the state on only from `from`, so each change happens once whichever thread sees the end
-// first; the change is then announced, and an ending wakes the sending thread so it can leave.
+// first; the change is then announced, and the sending thread is woken: it waits for the connection
+// to be made (or its time to run out), and an ending lets it leave.
 bool hSocket::changeState(const ConnectionPtr& c, int from, int to) {
+    // Only a thread that saw the connection made ends it from kConnected; marked before the change,
+    // the mark is seen by whoever sees the change.
+    if (from == kConnected) c->everConnected = true;
     if (!c->state.compare_exchange_strong(from, to)) return false;
-    if (hasEnded(to)) {
-        { std::lock_guard<std::mutex> lock(c->sendLock); }
-        c->sendWake.notify_all();
-    }
+    { std::lock_guard<std::mutex> lock(c->sendLock); }
+    c->sendWake.notify_all();
     if (!c->connectDispatch.exchange(true))
         engine::Director::getInstance()->runOnMainThread([c] { get()->dispatchConnectCallbacks(*c); });
     return true;
+}
+
+// A queue passed its bound: the connection ends as failed, and neither queue keeps its bytes.
+void hSocket::overflow(const ConnectionPtr& c, const char* which) {
+    logLine(which);
+    changeState(c, kConnected, kError);
+    requestClose(*c);
+    std::deque<engine::RefPtr<hSocketData>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(c->sendLock);
+        dropped.swap(c->sendQueue);
+        c->sendQueued = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(c->receiveLock);
+        std::deque<engine::RefPtr<hSocketData>> received;
+        received.swap(c->receiveQueue);
+        c->receiveQueued = 0;
+        dropped.insert(dropped.end(), std::make_move_iterator(received.begin()), std::make_move_iterator(received.end()));
+    }
+    dropped.clear();
+#ifdef __GLIBC__
+    // The allocator keeps freed buffers for reuse; megabytes of them go back to the system at once.
+    malloc_trim(0);
+#endif
 }
 
 void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {
@@ -193,6 +240,9 @@ void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {
 
 void hSocket::thread_createSocket(ConnectionPtr c) {
     nameThread("hSocket recv");
+    // The lookup may wait long on a name server; here it holds up no frame.
+    sockaddr_in address{};
+    const bool addressValid = c->hostGiven && resolveAddress(c->lookup, c->host, c->port, address);
     const int fd = static_create_socket();
     if (fd < 0) {
         logLine("Socket open was failed.");
@@ -206,8 +256,8 @@ void hSocket::thread_createSocket(ConnectionPtr c) {
         c->fd = fd;
         cancelled = c->closeRequested;
     }
-    if (cancelled || !c->addressValid ||
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&c->address), sizeof c->address) != 0) {
+    if (cancelled || !addressValid ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         logLine("Socket connect was failed.");
         static_closeSocket(fd);
         changeState(c, kIdle, kError);
@@ -227,9 +277,18 @@ void hSocket::thread_createSocket(ConnectionPtr c) {
     for (;;) {
         const ssize_t n = static_receive(fd, buffer, sizeof buffer);
         if (n > 0) {
+            bool full;
             {
                 std::lock_guard<std::mutex> lock(c->receiveLock);
-                c->receiveQueue.push_back(engine::make<hSocketData>(buffer, uint32_t(n)));
+                full = size_t(n) > kReceiveQueueBytes - c->receiveQueued;
+                if (!full) {
+                    c->receiveQueue.push_back(engine::make<hSocketData>(buffer, uint32_t(n)));
+                    c->receiveQueued += size_t(n);
+                }
+            }
+            if (full) {
+                overflow(c, "Socket receive queue was full.");
+                break;
             }
             raiseReceiveDispatch(c);
         }
@@ -244,6 +303,16 @@ void hSocket::thread_createSocket(ConnectionPtr c) {
 
 void hSocket::thread_send(ConnectionPtr c) {
     nameThread("hSocket send");
+    // Nothing is sent before the connection is made; meanwhile this thread keeps its time limit.
+    bool inTime;
+    {
+        std::unique_lock<std::mutex> lock(c->sendLock);
+        inTime = c->sendWake.wait_until(lock, c->connectDeadline, [&] { return c->state.load() != kIdle; });
+    }
+    if (!inTime && changeState(c, kIdle, kError)) {
+        logLine("Socket connect was timed out.");
+        requestClose(*c);
+    }
     for (;;) {
         engine::RefPtr<hSocketData> next;
         {
@@ -256,6 +325,7 @@ void hSocket::thread_send(ConnectionPtr c) {
             if (hasEnded(c->state.load())) break;
             next = std::move(c->sendQueue.front());
             c->sendQueue.pop_front();
+            c->sendQueued -= next->length();
         }
         const bool sent = static_send(c->fd, next->bytes(), next->length());
         next.reset();
@@ -266,26 +336,29 @@ void hSocket::thread_send(ConnectionPtr c) {
             requestClose(*c);
             break;
         }
-        // The pause between two sends; an ending connection cuts it short.
+        // The pause between two sends; an ending connection cuts it short. Without a pause there is
+        // no wait at all: even an expired timed wait costs the timer's slack.
+        if (c->sendPause.count() == 0) continue;
         std::unique_lock<std::mutex> lock(c->sendLock);
         if (c->sendWake.wait_for(lock, c->sendPause, [&] { return hasEnded(c->state.load()); })) break;
     }
     {
         std::lock_guard<std::mutex> lock(c->sendLock);
         c->senderAwake = false;
-        c->sendQueue.clear();
+        std::deque<engine::RefPtr<hSocketData>>().swap(c->sendQueue);
+        c->sendQueued = 0;
     }
     leaveThread(*c);
 }
 
-// States only move 0 -> 1 -> 2 or 0 -> 3, so a change that went by between two frames (connected
-// and closed at once) is still announced, in order, one notification per change. The bytes read
-// before the end are handed over before it is announced.
+// States only move 0 -> 1 -> 2, 0 -> 1 -> 3 (a queue overflowed) or 0 -> 3, so a change that went
+// by between two frames (connected and closed at once) is still announced, in order, one
+// notification per change. The bytes read before a close are handed over before it is announced.
 void hSocket::dispatchConnectCallbacks(Connection& c) {
     c.connectDispatch = false;
     const int state = c.state.load();
     while (isCurrent(c) && c.announced != state) {
-        const int next = c.announced == kIdle && state == kClosed ? kConnected : state;
+        const int next = c.announced == kIdle && hasEnded(state) && c.everConnected ? kConnected : state;
         if (next == kClosed) {
             dispatchResponseCallbacks(c);
             if (!isCurrent(c)) return;
@@ -303,6 +376,7 @@ void hSocket::dispatchResponseCallbacks(Connection& c) {
     {
         std::lock_guard<std::mutex> lock(c.receiveLock);
         batch.swap(c.receiveQueue);
+        c.receiveQueued = 0;
     }
     for (const auto& data : batch) {
         if (!isCurrent(c)) return;  // a subscriber started a new connection

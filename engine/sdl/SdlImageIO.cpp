@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/PngHeader.h"
+
 namespace engine {
 namespace {
 
@@ -40,6 +42,10 @@ bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
     }
     out = Image{};
     if (bytes.empty()) return false;
+    // SDL_image makes the whole surface from the header before it inflates a byte; a PNG must first
+    // show it is in bounds and carries enough data for what it promises.
+    PngHeader header;
+    if (PngHeader::hasSignature(bytes) && !PngHeader::read(bytes, header)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -39,14 +39,23 @@ struct Transfer {
     std::unique_ptr<Request> request;
     CURL* easy = nullptr;
     std::vector<char> body;
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
+// Past the limit the transfer stops: returning less than was given makes curl end it as failed.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::vector<char>*>(user);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > HttpClient::kMaxReplyBytes - t->body.size()) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
 }
+
+const char* const kTooLarge = "reply larger than 64 KB";
 
 // The part of a URL that may be logged: its path only. The host names a service whose address
 // is a setting, the query carries signatures and keys, and credentials or fragments are private.
@@ -151,7 +160,9 @@ CURL* startTransfer(Transfer& t) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!r.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    // A reply that announces its size is refused before its body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(HttpClient::kMaxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
     return easy;
 }
@@ -161,6 +172,12 @@ HttpResponse responseOf(Transfer& t, CURLcode result) {
     response.tag = t.request->tag;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
     response.succeeded = result == CURLE_OK && response.responseCode >= 200 && response.responseCode < 300;
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        // What came of a reply that was cut is no reply: nothing of it is handed on.
+        response.errorBuffer = kTooLarge;
+        response.logReason = kTooLarge;
+        return response;
+    }
     response.data = std::move(t.body);
     if (result != CURLE_OK) {
         response.errorBuffer = t.error[0] ? t.error : curl_easy_strerror(result);

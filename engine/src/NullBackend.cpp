@@ -2,38 +2,17 @@
 #include "engine/NullBackend.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/PngHeader.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
 namespace {
-
-uint32_t bigEndian32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint32_t(uint8_t(b[at + 3]));
-}
-
-// The checksum PNG chunks carry (ISO 3309 / ITU-T V.42).
-uint32_t crc32(const std::string& b, size_t from, size_t length) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xffffffffu;
-    for (size_t i = from; i < from + length; ++i) c = table[(c ^ uint8_t(b[i])) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
 
 // Code points of one line of UTF-8 (continuation bytes do not count).
 size_t codePoints(const std::string& line) {
@@ -50,31 +29,13 @@ void NullRenderer::render(const DrawList& list) {
 }
 
 bool NullImageDecoder::decode(const std::string& bytes, Image& out) {
-    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
-    uint32_t width = 0, height = 0;
-    bool header = false;
-    for (size_t at = 8; at + 12 <= bytes.size();) {
-        const uint32_t length = bigEndian32(bytes, at);
-        if (length > bytes.size() - at - 12) return false;  // cut short
-        const std::string type = bytes.substr(at + 4, 4);
-        if (crc32(bytes, at + 4, 4 + length) != bigEndian32(bytes, at + 8 + length)) return false;
-        if (!header) {
-            if (type != "IHDR" || length != 13) return false;
-            width = bigEndian32(bytes, at + 8);
-            height = bigEndian32(bytes, at + 12);
-            if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) return false;
-            header = true;
-        } else if (type == "IEND") {
-            out.width = int(width);
-            out.height = int(height);
-            out.rgba.assign(size_t(width) * height * 4, kGrey);
-            for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-            return true;
-        }
-        at += 12 + length;
-    }
-    return false;  // no end chunk: the file was cut
+    PngHeader header;
+    if (!PngHeader::read(bytes, header)) return false;
+    out.width = int(header.width);
+    out.height = int(header.height);
+    out.rgba.assign(size_t(header.width) * header.height * 4, kGrey);
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
 }
 
 bool NullFontRasterizer::render(const std::string& utf8, const TextStyle& style, Image& out) {

@@ -2,11 +2,14 @@
 #include "LoopbackPeer.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <resolv.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 
@@ -133,3 +136,26 @@ void LoopbackPeer::drainBacklog() { accept(1s); }
 RefusingPort::RefusingPort() : fd_(bindLoopback()), port_(boundPort(fd_)) {}
 
 RefusingPort::~RefusingPort() { ::close(fd_); }
+
+namespace {
+std::atomic<unsigned> silentPort{0};
+}  // namespace
+
+SilentNameServer::SilentNameServer(unsigned port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    const sockaddr_in a = loopback(port);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("udp bind");
+    silentPort = boundPort(fd_);
+}
+
+SilentNameServer::~SilentNameServer() { ::close(fd_); }
+
+int SilentNameServer::lookup(const char* node, const char* service, const addrinfo* hints, addrinfo** found) {
+    // The resolver state is the calling thread's own: this changes no other lookup.
+    res_init();
+    _res.options |= RES_NORELOAD;  // keep these servers even if the system's file changes
+    _res.nscount = 1;
+    _res.nsaddr_list[0] = loopback(silentPort);
+    _res.retrans = 1;
+    _res.retry = 1;
+    return ::getaddrinfo(node, service, hints, found);
+}

@@ -9,6 +9,8 @@
 
 using namespace std::chrono_literals;
 
+struct addrinfo;
+
 // One accepted connection, seen from the server's side.
 class PeerLink {
 public:
@@ -68,4 +70,20 @@ public:
 private:
     int fd_;
     unsigned port_;
+};
+
+// A name server on a loopback UDP port (`port`, or any free one) that takes every question and
+// never answers.
+class SilentNameServer {
+public:
+    explicit SilentNameServer(unsigned port = 0);
+    ~SilentNameServer();
+    SilentNameServer(const SilentNameServer&) = delete;
+    SilentNameServer& operator=(const SilentNameServer&) = delete;
+    // getaddrinfo asking only the silent server, once, waiting a second: for hSocket::setNameLookup.
+    // Names outside the hosts file wait that second and are not found. One server at a time.
+    static int lookup(const char* node, const char* service, const addrinfo* hints, addrinfo** found);
+
+private:
+    int fd_;
 };

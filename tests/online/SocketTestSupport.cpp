@@ -98,6 +98,8 @@ void SocketTest::TearDown() {
     hSocket::get()->close();
     EXPECT_TRUE(threadsGoneWithin(2s)) << "socket threads still running after the test";
     hSocket::get()->setSendPause(100ms);
+    hSocket::get()->setConnectTimeout(10s);
+    hSocket::get()->setNameLookup(nullptr);
     engine::Director::getInstance()->reset();
 }
 

@@ -58,7 +58,8 @@ void pumpFor(std::chrono::milliseconds span);
 int socketThreadCount();
 int descriptorCount();
 
-// A clean Director per test; at the end the current connection is closed and its threads waited for.
+// A clean Director per test; at the end the current connection is closed, its threads waited for
+// and the transport's settings put back.
 class SocketTest : public ::testing::Test {
 protected:
     void SetUp() override;

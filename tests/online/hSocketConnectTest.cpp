@@ -2,6 +2,7 @@
 // connection leaves the earlier one behind.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <ostream>
 #include <thread>
 
@@ -60,6 +61,43 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedConnect{"not_dotted_text", "999.1.2.3", false, 80},
                       FailedConnect{"port_too_large", "127.0.0.1", false, 65536 + 80}),
     [](const auto& test) { return std::string(test.param.label); });
+
+TEST_F(SocketConnect, AConnectThatHangsInTheHandshakeEndsInErrorAtTheTimeOut) {
+    LoopbackPeer peer(0);
+    peer.fillBacklog();  // the kernel drops the handshake and retries it for minutes
+    NoticeRecorder notes;
+    hSocket::get()->setConnectTimeout(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    hSocket::get()->connect("127.0.0.1", peer.port());
+    pumpFor(150ms);
+    EXPECT_TRUE(notes.notices().empty()) << "ended before its time";
+    ASSERT_TRUE(pumpUntil([&] { return !notes.notices().empty(); }, 3s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the time-out did not end it";
+    pumpFor(100ms);
+    EXPECT_THAT(notes.names(), ElementsAre(kError));
+    EXPECT_EQ(hSocket::get()->getState(), hSocket::kError);
+    EXPECT_TRUE(threadsGoneWithin(1s));
+}
+
+TEST_F(SocketConnect, ANameServerThatNeverAnswersHoldsUpNoFrameAndTheTimeOutEndsTheConnect) {
+    SilentNameServer silent;
+    hSocket::get()->setNameLookup(SilentNameServer::lookup);
+    hSocket::get()->setConnectTimeout(300ms);
+    NoticeRecorder notes;
+    const auto start = std::chrono::steady_clock::now();
+    hSocket::get()->connect("kelo-silent.test", 80);
+    // The lookup waits a second for its answer; connect does not wait for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_EQ(hSocket::get()->getState(), hSocket::kIdle);
+    ASSERT_TRUE(pumpUntil([&] { return !notes.notices().empty(); }, 3s));
+    const auto ended = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(ended, 250ms);
+    EXPECT_LT(ended, 900ms) << "the error waited for the lookup";
+    EXPECT_THAT(notes.names(), ElementsAre(kError));
+    // The lookup ends by itself a little later, and nothing more is reported.
+    EXPECT_TRUE(threadsGoneWithin(3s));
+    EXPECT_THAT(notes.names(), ElementsAre(kError));
+}
 
 TEST_F(SocketConnect, CloseWhileConnectingEndsInErrorWithoutConnected) {
     LoopbackPeer peer(0);

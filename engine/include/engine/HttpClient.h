@@ -1,6 +1,7 @@
 // Asynchronous HTTP GET requests on one worker thread, each completing once on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,7 @@ struct HttpResponse {
     std::string tag;             // the tag given with the request
     bool succeeded = false;      // a 2xx status arrived with its whole body
     long responseCode = 0;       // the HTTP status; 0 when no response arrived
-    std::vector<char> data;      // the body bytes, as received
+    std::vector<char> data;      // the body bytes, as received; empty for a reply that was too large
     std::string errorBuffer;     // why it failed, in words; empty on success
     std::string logReason;       // the same without addresses, for logs
 };
@@ -25,10 +26,15 @@ using HttpCallback = std::function<void(HttpClient* client, const HttpResponse& 
 
 class HttpClient {
 public:
+    // The largest reply body read: a longer one ends its request as failed. The game's replies are
+    // a few hundred bytes; a hostile or broken server must not fill the memory.
+    static constexpr size_t kMaxReplyBytes = 64 * 1024;
+
     // The program's one client, made on first use and stopped at exit.
     static HttpClient* getInstance();
 
-    // Starts a GET of `url` (http or https; certificates checked; redirects not followed).
+    // Starts a GET of `url` (http or https; certificates checked; redirects not followed; replies up
+    // to kMaxReplyBytes).
     // `callback` runs exactly once, on the main thread through the Director's queue, with the
     // response or the failure. Any thread may call; the worker starts on the first request.
     void get(const std::string& url, const std::string& tag, HttpCallback callback);

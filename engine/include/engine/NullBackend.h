@@ -25,13 +25,11 @@ private:
     size_t lastTriangles_ = 0;
 };
 
-// Reads a PNG's size from its header and fills it with opaque grey. Refuses anything that is not a
-// complete PNG (bad signature, a chunk cut short or with a wrong checksum, no end chunk).
+// Reads a PNG's size from its header and fills it with opaque grey. Refuses what PngHeader::read
+// refuses: anything that is not a complete PNG, sides beyond 8192, too little image data.
 class NullImageDecoder : public ImageDecoder {
 public:
     static constexpr uint8_t kGrey = 128;
-    // Larger sides are taken as a broken file.
-    static constexpr int kMaxSide = 16384;
     bool decode(const std::string& bytes, Image& out) override;
 };
 

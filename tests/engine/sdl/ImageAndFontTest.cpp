@@ -1,5 +1,7 @@
 // [Sdl][Image][Font] Pictures decoded from PNG bytes (and broken bytes refused), and label text rendered in its colours with outline, shadow, alignment and line breaks.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +74,37 @@ TEST(SdlImage, BrokenBytesAreRefusedAndLeaveNoPicture) {
         EXPECT_TRUE(out.empty());
         EXPECT_TRUE(out.rgba.empty());
     }
+}
+
+// `png` with the header's sides replaced (and its checksum made again).
+std::string withSides(std::string png, uint32_t width, uint32_t height) {
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + size_t(i)] = char(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, SDL_crc32(0, png.data() + 12, 17));  // over the chunk's type and its 13 bytes
+    return png;
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(SdlImage, ASmallFileClaimingAHugePictureIsRefusedBeforeAnythingIsAllocatedForIt) {
+    engine::SdlImageDecoder decoder;
+    const std::string png = samplePngBytes();
+    Image out;
+    ASSERT_TRUE(decoder.decode(withSides(png, 3, 2), out)) << "the header was not rewritten as PNG wants";
+    const long before = peakResidentKb();
+    for (uint32_t side : {8192u, 8193u, 16384u}) {
+        EXPECT_FALSE(decoder.decode(withSides(png, side, side), out)) << side;
+        EXPECT_TRUE(out.rgba.empty());
+    }
+    // SDL_image clears the whole surface it makes for the header: 256 MB at 8192 x 8192.
+    EXPECT_LT(peakResidentKb() - before, 32 * 1024);
 }
 
 // How many pixels are within a small distance of `c` and mostly opaque.

@@ -19,7 +19,8 @@ public:
     ~SdlImageDecoder() override;
     SdlImageDecoder(const SdlImageDecoder&) = delete;
     SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
-    // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read. Any thread.
+    // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read, and for a PNG
+    // that PngHeader::read refuses. Any thread.
     bool decode(const std::string& bytes, Image& out) override;
 
 private:

@@ -33,6 +33,13 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kBinaryBody("\x05" "12\x02" "kelo\x02\0zero\x03", 14);
 
+// Bytes `at` .. `at + n` of an endless pattern that shows a byte lost, doubled or moved.
+std::string pattern(size_t at, size_t n) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) out[i] = char((at + i) * 7 + (at + i) / 251);
+    return out;
+}
+
 // A server with the routes the tests ask for, listening on a free loopback port on its own thread.
 class LoopbackServer {
 public:
@@ -47,10 +54,20 @@ public:
         server_->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/ok");
         });
-        server_->Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            std::string body(3 << 20, '\0');
-            for (size_t i = 0; i < body.size(); ++i) body[i] = char(i * 7 + i / 251);
-            res.set_content(body, "application/octet-stream");
+        // A body of <n> patterned bytes, its length announced or (chunked) not.
+        server_->Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(pattern(0, std::stoul(req.get_param_value("n"))), "application/octet-stream");
+        });
+        server_->Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t total = std::stoul(req.get_param_value("n"));
+            res.set_chunked_content_provider("application/octet-stream", [total](size_t at, httplib::DataSink& sink) {
+                if (at >= total) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece = pattern(at, std::min<size_t>(16384, total - at));
+                return sink.write(piece.data(), piece.size());
+            });
         });
         // Answers "reply <n>" after <ms> milliseconds.
         server_->Get("/delay", [](const httplib::Request& req, httplib::Response& res) {
@@ -173,13 +190,39 @@ TEST_F(HttpClientTest, CompletionsWaitForTheMainThreadsFrames) {
     EXPECT_EQ(done.size(), 1u);
 }
 
-TEST_F(HttpClientTest, ALargeBodyArrivesWhole) {
-    send(server.url("/big"), "big");
+struct ReplySize {
+    const char* name;
+    const char* route;
+    size_t bytes;
+};
+
+class HttpClientReplySize : public HttpClientTest, public ::testing::WithParamInterface<ReplySize> {};
+
+TEST_P(HttpClientReplySize, RepliesUpToTheLimitArriveWholeAndLongerOnesFailWithNothingKept) {
+    const ReplySize& c = GetParam();
+    send(server.url(std::string(c.route) + "?n=" + std::to_string(c.bytes)), "size");
     ASSERT_TRUE(pumpUntil(1));
-    ASSERT_TRUE(done[0].succeeded);
-    ASSERT_EQ(done[0].data.size(), size_t(3 << 20));
-    for (size_t i = 0; i < done[0].data.size(); i += 4099) ASSERT_EQ(done[0].data[i], char(i * 7 + i / 251)) << i;
+    pumpFor(0.1);
+    ASSERT_EQ(done.size(), 1u);
+    if (c.bytes <= HttpClient::kMaxReplyBytes) {
+        EXPECT_TRUE(done[0].succeeded) << done[0].errorBuffer;
+        EXPECT_TRUE(body(done[0]) == pattern(0, c.bytes));
+        return;
+    }
+    EXPECT_FALSE(done[0].succeeded);
+    EXPECT_TRUE(done[0].data.empty());
+    EXPECT_EQ(done[0].errorBuffer, "reply larger than 64 KB");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, HttpClientReplySize,
+    ::testing::Values(ReplySize{"AnnouncedAtTheLimit", "/sized", HttpClient::kMaxReplyBytes},
+                      ReplySize{"AnnouncedOneByteMore", "/sized", HttpClient::kMaxReplyBytes + 1},
+                      ReplySize{"ChunkedAtTheLimit", "/chunked", HttpClient::kMaxReplyBytes},
+                      ReplySize{"ChunkedOneByteMore", "/chunked", HttpClient::kMaxReplyBytes + 1},
+                      // Unannounced and far too long: the transfer stops instead of reading it all.
+                      ReplySize{"ChunkedGigabyte", "/chunked", size_t(1) << 30}),
+    [](const ::testing::TestParamInfo<ReplySize>& p) { return std::string(p.param.name); });
 
 struct Failure {
     const char* name;
