@@ -15,6 +15,8 @@ public:
     static constexpr int kTagExit = 30004;
     static constexpr int kTagLevelUp = 30005;
     static constexpr int kTagToast = 30006;
+    // The note that the settings cannot be saved, on whatever screen runs when that is found.
+    static constexpr int kTagSaveFailure = 30007;
     // The single-play menu of the match screen sits under its own tag, above the other boxes.
     static constexpr int kTagMenu = 2501;
     static constexpr int kZMenu = 30001;

@@ -38,7 +38,7 @@ public:
     static std::string freshDefaultText();
     // Writes freshDefaultText() to `path` (owner-only) unless a file is already there; never
     // overwrites. Returns true when it wrote; on failure `error` says why.
-    static bool writeFreshDefault(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static bool writeFreshDefault(const std::string& path, std::string* error = nullptr);
 
 private:
     std::map<std::string, std::string> values_;

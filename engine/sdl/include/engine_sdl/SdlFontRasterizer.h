@@ -21,7 +21,7 @@ public:
 
     // Lines break at '\n' and, with a maximum width, between words (inside a word too long for a
     // line, between characters). Empty text gives an empty picture and true.
-    bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
+    [[nodiscard]] bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
 
     // Faces to draw a text in when the label's own font lacks one of its characters (the game's
     // Korean face has no kana or kanji): the first that has them all draws the whole text.

@@ -38,10 +38,10 @@ public:
 private:
     struct Uploaded;
     explicit SdlRenderer(const View& view) : view_(view) {}
-    bool makeOffscreenTarget(std::string& error);
+    [[nodiscard]] bool makeOffscreenTarget(std::string& error);
     void dropTarget();
     SDL_Texture* textureFor(Texture2D& texture);
-    bool readPixels(Image& out);
+    [[nodiscard]] bool readPixels(Image& out);
 
     const View& view_;
     SDL_Surface* surface_ = nullptr;  // the off-screen target
