@@ -4,20 +4,37 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "CommandLine.h"
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
+#include "shell/LocalizedString.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/RandomSeed.h"
 #include "engine/TextureCache.h"
 #include "engine_sdl/SdlBackend.h"
 
 namespace {
+
+// The resources folder holds the generated files, the English string table among them. Without it
+// every picture, sound and text would be missing and a window would stay black.
+bool resourcesFound() {
+    const std::string folder = engine::resourcesDirectory();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder + "/" + LocalizedString::TableFile(0), ec)) return true;
+    engine::logLine(engine::LogLevel::Error, "kelo",
+                    "no game resources in %s (%s): build the game (scripts/play does) or point KELO_RESOURCES at "
+                    "a generated resources folder",
+                    folder.c_str(), std::getenv("KELO_RESOURCES") ? "from KELO_RESOURCES" : "the build's folder");
+    return false;
+}
 
 // Longest step a slow frame may take in a window: a stall (a dragged window, a debugger) must not
 // make the game jump seconds ahead.
@@ -116,6 +133,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (!resourcesFound()) return 1;
     if (cl->language) engine::overrideDeviceLanguage(cl->language);
     if (cl->seed || cl->headless) engine::fixDrawSeed(cl->seed ? *cl->seed : CommandLine::kHeadlessSeed);
 
