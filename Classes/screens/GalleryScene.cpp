@@ -25,6 +25,7 @@ hMsgbox* nicknameBox() {
     auto* shown = box->panel()->getChildByTag<Label>(hMsgbox::kNickText);
     input->setText("Kelo");
     shown->setString("Kelo");
+    input->openKeyboard();  // as a player sees it while typing, caret and all
     return box;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
+#include "engine/LayerColor.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
 
@@ -166,8 +167,21 @@ hMsgbox* hMsgbox::createNickInput(const std::string& text) {
     shown->setPosition(350, 160);
     p->addChild(shown, kNickText, kNickText);
 
+    // Where the next character goes, shown only while the field edits.
+    LayerColor* caret = LayerColor::create(Color4B{107, 53, 0, 255}, 3, 36);
+    caret->setVisible(false);
+    p->addChild(caret, kCaret, kCaret);
+
     box->addButton(kOk, kOkRect, Vec2(350, 30 + kOkRect.size.height / 2));
     return box;
+}
+
+void hMsgbox::placeCaret() {
+    Node* caret = panel()->getChildByTag(kCaret);
+    auto* shown = panel()->getChildByTag<Label>(kNickText);
+    if (!caret || !shown) return;
+    const float right = shown->getString().empty() ? shown->getPositionX() : shown->getBoundingBox().getMaxX();
+    caret->setPosition(right + 3, shown->getPositionY() - caret->getContentSize().height / 2);
 }
 
 int hMsgbox::LevelUpReward(int level) { return (level / 10 + 1) * (level % 10 == 0 ? 10000 : 1000); }
@@ -314,19 +328,32 @@ void hMsgbox::Complete(const std::string& text) {
                                   CallFunc::create([this] { CompleteDone(); })));
 }
 
-void hMsgbox::editBoxEditingDidBegin(EditBox*) {}
+void hMsgbox::editBoxEditingDidBegin(EditBox*) {
+    Node* caret = panel()->getChildByTag(kCaret);
+    if (!caret) return;
+    placeCaret();
+    caret->stopAllActions();
+    caret->setVisible(true);
+    caret->runAction(RepeatForever::create(Blink::create(kCaretBlinkSeconds, 1)));
+}
 
 void hMsgbox::editBoxEditingDidEnd(EditBox* box) {
+    if (Node* caret = panel()->getChildByTag(kCaret)) {
+        caret->stopAllActions();
+        caret->setVisible(false);
+    }
     std::string name = box->getText();
     const size_t before = name.size();
     std::erase_if(name, [](char c) { return c == ' ' || c == '&'; });
     if (name.size() == before) return;
     box->setText(name);
     if (auto* shown = panel()->getChildByTag<Label>(kNickText)) shown->setString(name);
+    placeCaret();
 }
 
 void hMsgbox::editBoxTextChanged(EditBox*, const std::string& text) {
     if (auto* shown = panel()->getChildByTag<Label>(kNickText)) shown->setString(text);
+    placeCaret();
 }
 
 void hMsgbox::editBoxReturn(EditBox*) {}
