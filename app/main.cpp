@@ -104,8 +104,7 @@ private:
         backend_.renderer().captureNextFrame([this, path](const engine::Image& frame) {
             std::string error;
             if (engine::savePng(frame, path, error)) {
-                std::printf("screenshot: %s\n", path.c_str());
-                std::fflush(stdout);
+                engine::logLine(engine::LogLevel::Info, "screenshot", "%s", path.c_str());
             } else {
                 engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
                 failed_ = true;
