@@ -32,6 +32,7 @@ hMsgbox* nicknameBox() {
 const std::map<std::string, std::function<hMsgbox*()>>& boxes() {
     static const std::map<std::string, std::function<hMsgbox*()>> pages = {
         {"ok", [] { return hMsgbox::createOK(LocalizedString::Create("NICKSUCCESS")); }},
+        {"savefail", [] { return hMsgbox::createOK(LocalizedString::Create("SAVEFAIL")); }},
         {"cancel", [] { return hMsgbox::createCancel(LocalizedString::Create("APPEXIT")); }},
         {"loading", [] { return hMsgbox::createLoading(LocalizedString::Create("PLEASEWAIT")); }},
         {"done", [] { return hMsgbox::createLoading(LocalizedString::Create("PLEASEWAIT")); }},
@@ -130,8 +131,8 @@ void addButtons(Node* parent) {
 }  // namespace
 
 const std::vector<std::string>& GalleryScene::Pages() {
-    static const std::vector<std::string> pages = {"ok",       "cancel",  "loading", "done",   "toast",
-                                                   "nickname", "levelup", "menu",    "buttons"};
+    static const std::vector<std::string> pages = {"ok",       "savefail", "cancel", "loading", "done",
+                                                   "toast",    "nickname", "levelup", "menu",  "buttons"};
     return pages;
 }
 

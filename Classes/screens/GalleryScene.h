@@ -8,7 +8,7 @@
 
 class GalleryScene : public engine::Layer {
 public:
-    // The pages: "ok", "cancel", "loading", "done", "toast", "nickname", "levelup", "menu", "buttons".
+    // The pages: "ok", "savefail", "cancel", "loading", "done", "toast", "nickname", "levelup", "menu", "buttons".
     static const std::vector<std::string>& Pages();
     // A scene showing `page`; null for a name that is not a page.
     static engine::Scene* createScene(const std::string& page);

@@ -28,6 +28,8 @@ const Rect kSpinnerRect(1989, 50, 51, 51);
 const Rect kDoneMarkRect(1621, 581, 67, 63);
 const Color3B kMessageColour{137, 105, 105};
 constexpr float kMessageSize = 35;
+// Room kept between a message and the panel's left and right edges.
+constexpr float kMessageMargin = 36;
 
 Size windowSize() { return Director::getInstance()->getWinSize(); }
 
@@ -87,6 +89,8 @@ Node* hMsgbox::addButton(int tag, Rect rect, Vec2 at) {
 
 Node* hMsgbox::addMessage(const std::string& text, Vec2 at) {
     Label* label = messageLabel(text, kMessageSize, false);
+    // A line longer than the panel (Japanese ones can be) breaks inside it rather than run over its frame.
+    label->setMaxLineWidth(panel()->getContentSize().width - 2 * kMessageMargin);
     label->setPosition(at);
     panel()->addChild(label, kLabel, kLabel);
     return label;

@@ -51,7 +51,7 @@ const std::vector<Words>& messages() {
             {"DISCONNECT", "The connection was lost.", "연결이 끊어졌습니다.", "接続が切れました。"},
             {"SAVEFAIL", "Your settings cannot be saved./nThey are kept until you quit.",
              "설정을 저장할 수 없습니다./n게임을 끝낼 때까지만 유지됩니다.",
-             "設定を保存できません。/nゲームを終了するまで保持されます。"},
+             "設定を保存できません。/nゲーム終了まで保持されます。"},
         };
         // The twelve computer opponents, one per stage; the stage cards carry the same names.
         for (int n = 1; n <= 12; ++n) {
