@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "screens/GalleryScene.h"
@@ -85,9 +86,19 @@ public:
                 engine::TextureCache::getInstance()->waitUntilIdle();
             }
             ++frame;
-            for (const std::string& path : shots_.forFrame(frame, director->getTotalTime() + dt)) capture(path);
-            if (cl_.headless) director->stepFrame();
-            else director->mainLoop(dt);
+            const std::vector<std::string> due = shots_.forFrame(frame, director->getTotalTime() + dt);
+            for (const std::string& path : due) capture(path);
+            if (!cl_.headless) {
+                director->mainLoop(dt);
+            } else if (due.empty()) {
+                // Nobody sees a headless frame without a picture: the game runs it the same without
+                // drawing, and a long run takes a fraction of the time.
+                director->setRenderer(nullptr);
+                director->stepFrame();
+                director->setRenderer(&backend_.renderer());
+            } else {
+                director->stepFrame();
+            }
         }
         if (!shots_.atEnd().empty()) {
             // The state after the last frame, drawn once more and written.

@@ -135,15 +135,17 @@ TEST_F(KeloProgram, BadOptionsAreRefusedWithTheReason) {
 
 TEST_F(KeloProgram, TwoHeadlessRunsOfTwentySecondsOfTheTitleGiveTheSamePicture) {
     // The parade draws its colours from the seed; a pass re-seeding from it is covered in TitleParade.
-    auto shot = [&](const std::string& name) {
+    auto shot = [&](const std::string& name, const std::string& seed = "") {
         const fs::path file = dir_ / name;
-        const Outcome o = run("--headless --frames 1200 --screenshot " + file.string());
+        const Outcome o = run("--headless --frames 1200 " + seed + " --screenshot " + file.string());
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return slurp(file);
     };
     const std::string first = shot("first.png"), second = shot("second.png");
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "two headless runs of the title differ";
+    // Runs a moment apart would share a clock seed too: another seed must show, or the clock decides.
+    EXPECT_FALSE(shot("seeded.png", "--seed 77") == first) << "--seed changed nothing";
 }
 
 TEST_F(KeloProgram, ResourcesThatAreNotThereStopTheRunWithOneLine) {
