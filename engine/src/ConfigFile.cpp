@@ -2,9 +2,9 @@
 #include "engine/ConfigFile.h"
 
 #include "engine/Paths.h"
+#include "engine/WholeFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -52,29 +52,13 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 ConfigFile ConfigFile::load(const std::string& path) {
-    // Plain system calls: a folder or an unreadable file is an answer, never an exception.
-    ConfigFile empty;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        empty.readProblem_ = fd < 0 && errno == ENOENT ? "there is no such file"
-                             : fd >= 0 && S_ISDIR(st.st_mode) ? "it is a folder"
-                                                              : std::strerror(errno);
-        if (fd >= 0) ::close(fd);
+    const WholeFile read = readWholeFile(path);
+    if (read.outcome != WholeFile::Outcome::Read) {
+        ConfigFile empty;
+        empty.readProblem_ = read.problem();
         return empty;
     }
-    std::string text;
-    char chunk[8192];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) text.append(chunk, size_t(n));
-    const int why = errno;
-    ::close(fd);
-    if (n < 0) {
-        empty.readProblem_ = std::strerror(why);
-        return empty;
-    }
-    ConfigFile file = parse(text);
+    ConfigFile file = parse(read.bytes);
     file.fileFound_ = true;
     return file;
 }

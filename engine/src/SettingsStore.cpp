@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/WholeFile.h"
 
 namespace engine {
 namespace {
@@ -109,35 +109,6 @@ bool syncDirectory(const std::string& dir) {
 }
 
 
-enum class Read { Whole, Missing, Folder, Refused };
-
-// Reads the file with plain system calls: a folder or an unreadable file in its place is an answer,
-// never an exception.
-Read readWhole(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::Missing : errno == EISDIR ? Read::Folder : Read::Refused;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return Read::Folder;
-    }
-    char chunk[16384];
-    while (true) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int why = errno;
-            ::close(fd);
-            errno = why;
-            return Read::Refused;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, size_t(n));
-    }
-    ::close(fd);
-    return Read::Whole;
-}
-
 // "settings.txt.<pid>.tmp": the temporary of the process `pid`.
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
@@ -199,19 +170,20 @@ void SettingsStore::load() {
     values_.clear();
     removeLeftoverTemporaries();
     const std::string path = directory_ + "/" + kFileName;
-    std::string bytes;
-    switch (readWhole(path, bytes)) {
-        case Read::Missing: return;
-        case Read::Folder:
+    const WholeFile file = readWholeFile(path);
+    switch (file.outcome) {
+        case WholeFile::Outcome::Missing: return;
+        case WholeFile::Outcome::Folder:
             logLine(LogLevel::Warning, "settings", "%s is a folder, not a file: no settings are read or saved there",
                     path.c_str());
             return;
-        case Read::Refused:
+        case WholeFile::Outcome::Refused:
             logLine(LogLevel::Warning, "settings", "cannot read %s (%s): starting from the defaults", path.c_str(),
-                    std::strerror(errno));
+                    file.problem().c_str());
             return;
-        case Read::Whole: break;
+        case WholeFile::Outcome::Read: break;
     }
+    const std::string& bytes = file.bytes;
     std::string_view rest(bytes);
     if (rest.substr(0, kHeader.size()) != kHeader) {
         setAside("it does not start as a settings file");
