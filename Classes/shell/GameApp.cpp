@@ -1,11 +1,11 @@
 // GameApp: the road from launch to the intro, and the background and foreground calls.
 #include "shell/GameApp.h"
 
-#include <cstdio>
-
 #include "screens/IntroScene.h"
+#include "engine/ConfigFile.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/Log.h"
 #include "shell/hGame.h"
 #include "online/hSocket.h"
 
@@ -22,24 +22,31 @@ bool GameApp::applicationDidFinishLaunching() {
 
     hGame* game = hGame::get();
     game->LoadSetting();
+    // The web service's address and signature texts come from kelo.conf; without it only KELO_*
+    // variables can give them, and the title would otherwise fail with no word on why.
+    const std::string confPath = ConfigFile::defaultPath();
+    const ConfigFile conf = ConfigFile::load(confPath);
+    if (!conf.fileFound())
+        logLine(LogLevel::Warning, "config", "cannot read %s (%s): only KELO_* variables set the web service%s",
+                confPath.c_str(), conf.readProblem().c_str(),
+                conf.has("web.url") ? "" : ", and none gives KELO_WEB_URL (scripts/play writes the file)");
     view->setDesignResolutionSize(1280, 800,
                                   game->screenMode == 1 ? ResolutionPolicy::ShowAll : ResolutionPolicy::ExactFit);
 
     switch (deviceLanguage()) {
     case Language::Korean:
         game->language = 1;
-        std::puts("current language is Korean");
+        logLine(LogLevel::Info, "game", "current language is Korean");
         break;
     case Language::Japanese:
         game->language = 2;
-        std::puts("current language is Japanese");
+        logLine(LogLevel::Info, "game", "current language is Japanese");
         break;
     default:
         game->language = 0;
-        std::puts("current language is English");
+        logLine(LogLevel::Info, "game", "current language is English");
         break;
     }
-    std::fflush(stdout);
 
     // The engine draws no frame statistics, so there is nothing to switch off.
     director->setAnimationInterval(1.0 / 60);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/PropertyList.h"
 
@@ -96,13 +97,12 @@ bool FileUtils::readFile(const std::string& name, std::string& out) {
 
 std::string FileUtils::getStringFromFile(const std::string& name) {
     std::string text;
-    readFile(name, text);
-    return text;
+    return readFile(name, text) ? text : std::string();  // a failed read is recorded as missing
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) {
     std::string bytes;
-    readFile(name, bytes);
+    if (!readFile(name, bytes)) return {};  // recorded as missing
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
@@ -118,7 +118,7 @@ void FileUtils::recordMissing(const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
         first = missing_.insert(name).second;
     }
-    if (first) std::fprintf(stderr, "missing resource: %s\n", name.c_str());
+    if (first) logLine(LogLevel::Error, "missing resource", "%s", name.c_str());
 }
 
 std::vector<std::string> FileUtils::missingResources() const {

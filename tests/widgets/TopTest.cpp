@@ -17,12 +17,12 @@ namespace {
 class Top : public GameTest {
 protected:
     hTop* make(bool match) {
-        hTop* top = hTop::create();
-        top->setPosition(0, 800 - hTop::kHeight);
-        scene->addChild(top, match ? hTop::kTagMatch : hTop::kTagLobby, match ? hTop::kTagMatch : hTop::kTagLobby);
-        top->Refresh();
-        if (match) top->Change3();
-        return top;
+        hTop* bar = hTop::create();
+        bar->setPosition(0, 800 - hTop::kHeight);
+        scene->addChild(bar, match ? hTop::kTagMatch : hTop::kTagLobby, match ? hTop::kTagMatch : hTop::kTagLobby);
+        bar->Refresh();
+        if (match) bar->Change3();
+        return bar;
     }
     static ControlButton* button(engine::Node* parent, int tag) { return parent->getChildByTag<ControlButton>(tag); }
     static void press(engine::Node* parent, int tag) {

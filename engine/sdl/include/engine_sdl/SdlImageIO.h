@@ -21,7 +21,7 @@ public:
     SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
     // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read, and for a PNG
     // that PngHeader::read refuses. Any thread.
-    bool decode(const std::string& bytes, Image& out) override;
+    [[nodiscard]] bool decode(const std::string& bytes, Image& out) override;
 
 private:
     std::thread::id owner_;  // the main thread; SDL looks after its own state there
@@ -29,6 +29,6 @@ private:
 };
 
 // Writes `image` as a PNG file; false (with SDL's reason in `error`) when it cannot be written.
-bool savePng(const Image& image, const std::string& path, std::string& error);
+[[nodiscard]] bool savePng(const Image& image, const std::string& path, std::string& error);
 
 }  // namespace engine
