@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -173,6 +175,48 @@ TEST_F(ProcessTest, ServesUntilSigtermThenKeepsTheAccountsForTheNextStart) {
 
     ASSERT_EQ(kill(child->pid(), SIGINT), 0);
     EXPECT_EQ(child->waitForExit(), 0) << child->errors();
+}
+
+TEST_F(ProcessTest, LogsAMalformedSettingsLineByItsNumberOnly) {
+    ASSERT_EQ(Child({"--write-default-config"}, dir_).waitForExit(), 0);
+    std::string path = dir_ + "/kelo.conf";
+    std::ifstream written(path);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    int badLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::ofstream(path, std::ios::app) << "secret-text-without-an-equals-sign\n";
+    std::unique_ptr<Child> child;
+    ASSERT_GT(start(child), 0) << child->errors();
+    ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
+    EXPECT_EQ(child->waitForExit(), 0);
+    EXPECT_NE(child->errors().find("kelo.conf line " + std::to_string(badLine) + " is malformed"), std::string::npos) << child->errors();
+    EXPECT_EQ(child->errors().find("secret-text"), std::string::npos) << child->errors();
+}
+
+TEST_F(ProcessTest, CreatesTheDatabaseReadableByItsOwnerOnly) {
+    ASSERT_EQ(Child({"--write-default-config"}, dir_).waitForExit(), 0);
+    std::unique_ptr<Child> child;
+    ASSERT_GT(start(child), 0) << child->errors();
+    struct stat info {};
+    ASSERT_EQ(stat((dir_ + "/web.sqlite3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
+    EXPECT_EQ(child->waitForExit(), 0);
+}
+
+// A folder where a file belongs is reported and refused or passed over, never a crash.
+TEST_F(ProcessTest, AFolderInPlaceOfTheDatabaseOrTheSettingsFileIsNoCrash) {
+    std::filesystem::create_directory(dir_ + "/kelo.conf");
+    Child noSettings({"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+    EXPECT_EQ(noSettings.waitForExit(), 1);
+    EXPECT_NE(noSettings.errors().find("kelo.conf is not a regular file"), std::string::npos) << noSettings.errors();
+    EXPECT_NE(noSettings.errors().find("missing setting sig.newuser.prefix"), std::string::npos);
+
+    std::filesystem::remove(dir_ + "/kelo.conf");
+    ASSERT_EQ(Child({"--write-default-config"}, dir_).waitForExit(), 0);
+    std::filesystem::create_directory(dir_ + "/web.sqlite3");
+    Child noDatabase({"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+    EXPECT_EQ(noDatabase.waitForExit(), 1);
+    EXPECT_NE(noDatabase.errors().find("cannot start"), std::string::npos) << noDatabase.errors();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "Secrets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace web {
@@ -66,6 +69,13 @@ std::optional<Row> readRow(Connection& db, const std::string& digest) {
     return row;
 }
 
+// The file holds key digests, so a new one is created readable by its owner only (SQLite would
+// make it 0644); an existing file keeps the mode its owner gave it.
+void createPrivately(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 std::int64_t addCoins(std::int64_t coins, std::int64_t gained) {
     return std::min(coins + gained, rules::kMaxCoins);
 }
@@ -73,6 +83,7 @@ std::int64_t addCoins(std::int64_t coins, std::int64_t gained) {
 }  // namespace
 
 AccountStore::AccountStore(const std::string& path, int busyTimeoutMs) : pool_(path, busyTimeoutMs) {
+    createPrivately(path);
     auto db = pool_.acquire();
     std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);
