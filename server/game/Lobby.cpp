@@ -13,7 +13,9 @@ namespace {
 enum class Phase { AwaitLogin, Checking, LoggedIn };
 enum class MatchState { None, Playing, Crediting };
 
-constexpr int kSequenceStarts = 30;  // the start messages' sequence indexes run 1..30
+constexpr int kSequenceStarts = 30;
+// Bytes kept while a login is checked: a few messages sent right behind it.
+constexpr std::size_t kMaxHeldBytes = 4 * kMaxFrameBytes;  // the start messages' sequence indexes run 1..30
 
 // The fields each board event carries after its type: the sender's role, then its values.
 int boardEventFields(int type) {
@@ -51,6 +53,7 @@ struct Lobby::Player {
     Millis tokensAt = 0;
     web::Profile profile;
     std::uint64_t room = 0;
+    std::string heldBytes;  // what came while the login was being checked, read once it is answered
 };
 
 struct Lobby::Seat {
@@ -97,6 +100,11 @@ void Lobby::received(ConnectionId id, std::string_view bytes, Millis now) {
         auto it = players_.find(id);
         if (it == players_.end()) return;
         Player& player = *it->second;
+        if (player.phase == Phase::Checking) {
+            if (player.heldBytes.size() + bytes.size() > kMaxHeldBytes) return offend(id, player, Offence::Flood);
+            player.heldBytes.append(bytes.data(), bytes.size());
+            return;
+        }
         std::string frame;
         FrameReader::Result r = player.frames.next(bytes, frame);
         if (r == FrameReader::Result::NeedMore) return;
@@ -211,6 +219,11 @@ void Lobby::loginChecked(ConnectionId id, std::uint64_t generation, LoginAnswer 
     send(id, kLogin, {number(kLoginAccepted), number(p.level), web::formatRate(p.rate), number(p.records[0]),
                       number(p.records[1]), number(p.records[2]), number(p.records[3]), number(p.winStreak),
                       number(p.itemLevels[0]), number(p.itemLevels[1]), number(p.itemLevels[2]), p.nickname});
+    if (!player.heldBytes.empty()) {
+        std::string held;
+        held.swap(player.heldBytes);
+        received(id, held, player.lastHeard);
+    }
 }
 
 void Lobby::quickMatch(ConnectionId id, Player& player) {
