@@ -176,7 +176,7 @@ TEST_F(GameProcessTest, KillNineDuringMatchesLeavesEveryMatchCreditedWholeOrNotA
     unsigned seed = std::getenv("KELO_TEST_SEED") ? std::atoi(std::getenv("KELO_TEST_SEED")) : std::random_device{}();
     std::printf("KELO_TEST_SEED=%u\n", seed);
     std::mt19937 random(seed);
-    constexpr int kPairs = 6;
+    constexpr int kPairs = 16;
     std::vector<Account> accounts;
     for (int i = 0; i < 2 * kPairs; ++i) accounts.push_back(account("k" + std::to_string(i)));
 
@@ -206,11 +206,13 @@ TEST_F(GameProcessTest, KillNineDuringMatchesLeavesEveryMatchCreditedWholeOrNotA
                     loser.send("K\x02" "1\x03");
                     while (!winner.closed() && winner.read(2000).substr(0, 1) != "K") {}
                     while (!loser.closed() && loser.read(2000).substr(0, 1) != "K") {}
+                    // At the game's pace a player sends a few messages a second: stay under the flood limit.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 }
                 if (maker.waitForClose(5000) && joiner.waitForClose(5000)) lost += 2;
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 700));
         server->readErrors();
         ASSERT_EQ(kill(server->pid(), SIGKILL), 0);
         for (auto& t : players) t.join();
@@ -225,7 +227,10 @@ TEST_F(GameProcessTest, KillNineDuringMatchesLeavesEveryMatchCreditedWholeOrNotA
     EXPECT_EQ(integrity.text(0), "ok");
     auto matches = db.prepare("SELECT COUNT(*) FROM online_matches");
     matches.step();
-    EXPECT_GT(matches.integer(0), 0) << "matches were played before the kills";
+    EXPECT_GT(matches.integer(0), 3 * kPairs) << "matches were played before the kills";
+    auto offences = db.prepare("SELECT COUNT(*) FROM online_matches WHERE maker_outcome = 'disconnect' OR joiner_outcome = 'disconnect'");
+    offences.step();
+    EXPECT_EQ(offences.integer(0), 0) << "nobody was dropped: the clients kept to the game's pace";
     for (const Account& a : accounts) {
         auto st = db.prepare(
             "SELECT a.record1, a.record2, a.record3, a.record4, "
