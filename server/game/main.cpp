@@ -11,6 +11,8 @@
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
+#include <sys/resource.h>
+
 #include <iostream>
 #include <random>
 #include <string>
@@ -51,6 +53,14 @@ bool parseOptions(int argc, char** argv, Options& o) {
 
 const web::ServerLog logLine("kelo-game");
 
+// Every connection is a descriptor: take all the hard limit allows.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
     }
     settings.maxConnections = static_cast<std::size_t>(limit);
     if (options.database.empty()) options.database = engine::configDirectory() + "/kelo-web.sqlite3";
+    raiseOpenFileLimit();
 
     try {
         game::MatchLedger ledger(options.database);
