@@ -224,9 +224,22 @@ private:
         }
     }
 
+    // Each tick serves the slots whose time has come, so a late timer catches up instead of slowing
+    // the pace.
     void tick() {
-        int slot = static_cast<int>(ticks_++ % kWheelSlots);
         std::int64_t now = micros();
+        if (nextSlotAt_ == 0) nextSlotAt_ = now;
+        while (now >= nextSlotAt_) {
+            sendSlot(static_cast<int>(ticks_++ % kWheelSlots), now);
+            nextSlotAt_ += std::chrono::duration_cast<std::chrono::microseconds>(kTick).count();
+        }
+        ticker_.expires_after(std::chrono::microseconds(nextSlotAt_ - now));
+        ticker_.async_wait([this](const asio::error_code& ec) {
+            if (!ec) tick();
+        });
+    }
+
+    void sendSlot(int slot, std::int64_t now) {
         for (std::size_t i = slot; i < bots_.size(); i += kWheelSlots) {
             Bot* bot = bots_[i].get();
             if (bot->stage != Stage::Playing) continue;
@@ -239,10 +252,6 @@ private:
                 send(bot, message(game::kKeepAlive, {""}));
             }
         }
-        ticker_.expires_after(kTick);
-        ticker_.async_wait([this](const asio::error_code& ec) {
-            if (!ec) tick();
-        });
     }
 
     void send(Bot* bot, std::string bytes) {
@@ -273,6 +282,7 @@ private:
     std::vector<std::unique_ptr<Bot>> bots_;
     std::size_t nextPair_ = 0;
     std::uint64_t ticks_ = 0;
+    std::int64_t nextSlotAt_ = 0;
     bool signalled_ = false;
     bool measuring_ = false;
 };

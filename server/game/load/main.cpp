@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
                      o.matches, serverNeeds, (limit - 64) / 2);
         return 1;
     }
-    if (o.workers <= 0) o.workers = static_cast<int>(std::max(1L, (2L * o.matches + 4999) / 5000));
+    // About a thousand clients per worker, at most six workers.
+    if (o.workers <= 0) o.workers = static_cast<int>(std::clamp((2L * o.matches + 999) / 1000, 1L, 6L));
     signal(SIGPIPE, SIG_IGN);
 
     char pattern[] = "/tmp/kelo-game-load-XXXXXX";
