@@ -1,11 +1,13 @@
-// The asynchronous HTTP front: accepting, reading heads under deadlines, handing requests to the
-// workers and writing their replies, with keep-alive and a clean stop.
+// The asynchronous HTTP front: accepting, reading heads under deadlines, answering on the serving
+// threads and writing the replies, with keep-alive and a clean stop.
 #include "HttpServer.h"
 
 #include <asio.hpp>
 
+#include <atomic>
 #include <mutex>
-#include <unordered_set>
+#include <thread>
+#include <unordered_map>
 
 namespace web {
 
@@ -27,23 +29,25 @@ class Connection;
 }  // namespace
 
 struct HttpServer::Impl {
-    Impl(Handler h, Refusal r, Options o)
-        : handler(std::move(h)), refusal(std::move(r)), options(o), workers(static_cast<std::size_t>(o.workers)) {}
+    Impl(Handler h, Refusal r, Options o) : handler(std::move(h)), refusal(std::move(r)), options(o) {}
 
     void accept();
     void closeIdle();
+    void opened(const std::shared_ptr<Connection>& connection);
     void closed(Connection* connection);
 
     Handler handler;
     Refusal refusal;
     Options options;
     asio::io_context io;
-    tcp::acceptor acceptor{io};
-    asio::steady_timer acceptRetry{io};
-    asio::thread_pool workers;
+    asio::strand<asio::io_context::executor_type> acceptStrand{io.get_executor()};  // the acceptor's steps and the stop
+    tcp::acceptor acceptor{acceptStrand};
+    asio::steady_timer acceptRetry{acceptStrand};
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
-    std::unordered_set<Connection*> connections;  // serving thread only
-    bool stopping = false;                        // serving thread only
+    std::atomic<bool> stopping{false};
+
+    std::mutex connectionsMutex;  // the map and keepRunning, from any serving thread
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
     std::mutex runMutex;
     bool stopRequested = false;
@@ -52,11 +56,26 @@ struct HttpServer::Impl {
 
 namespace {
 
+// One client. Every handler of a connection runs on its strand, so its fields need no lock.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer::Impl& server, tcp::socket socket)
-        : server_(server), socket_(std::move(socket)), timer_(server.io) {}
+        : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
 
+    // From any thread: starts serving on the connection's strand.
+    void begin() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->start(); });
+    }
+
+    // From any thread: closes the connection unless it is answering a request (which then closes
+    // after its reply, the server stopping).
+    void closeUnlessBusy() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            if (!self->busy_) self->close();
+        });
+    }
+
+private:
     void start() {
         asio::error_code ignored;
         socket_.set_option(tcp::no_delay(true), ignored);  // a reply must not wait for the client's delayed ack
@@ -64,8 +83,6 @@ public:
         arm(server_.options.idleTimeout);
         waitForBytes();
     }
-
-    bool busy() const { return busy_; }
 
     void close() {
         if (closed_) return;
@@ -77,7 +94,6 @@ public:
         server_.closed(this);
     }
 
-private:
     void waitForBytes() {
         socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
             if (ec) return self->close();
@@ -97,7 +113,7 @@ private:
         process();
     }
 
-    // Looks at what has arrived: waits for more, refuses, or hands a complete request on.
+    // Looks at what has arrived: waits for more, refuses, or answers a complete request.
     void process() {
         HeadParse head = parseHead(input_, server_.options.limits);
         if (head.status == HeadParse::Incomplete) return waitForBytes();
@@ -108,14 +124,10 @@ private:
         }
         input_.erase(0, head.consumed);
         busy_ = true;
-        timer_.cancel();
         ++timerGeneration_;
-        asio::post(server_.workers, [self = shared_from_this(), request = std::move(head.request)] {
-            HttpServer::Reply reply = self->server_.handler(request);
-            asio::post(self->server_.io, [self, reply = std::move(reply), keepAlive = request.keepAlive] {
-                self->send(responseBytes(reply.status, reply.body, keepAlive), keepAlive);
-            });
-        });
+        timer_.cancel();
+        HttpServer::Reply reply = server_.handler(head.request);
+        send(responseBytes(reply.status, reply.body, head.request.keepAlive), head.request.keepAlive);
     }
 
     void send(std::string bytes, bool keepAlive) {
@@ -132,7 +144,6 @@ private:
     // After a reply on a kept-alive connection: a request already read in full, or wait for one.
     void next() {
         output_.clear();
-        output_.shrink_to_fit();
         if (!input_.empty()) {
             arm(server_.options.headTimeout);
             return process();
@@ -164,7 +175,7 @@ private:
 }  // namespace
 
 void HttpServer::Impl::accept() {
-    acceptor.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(io), [this](const asio::error_code& ec, tcp::socket socket) {
         if (stopping) return;
         if (ec) {
             // Out of descriptors or a similar passing failure: try again shortly rather than spin.
@@ -174,28 +185,35 @@ void HttpServer::Impl::accept() {
             });
             return;
         }
-        if (connections.size() >= options.maxConnections) {
-            asio::error_code ignored;
-            socket.close(ignored);
-        } else {
-            auto connection = std::make_shared<Connection>(*this, std::move(socket));
-            connections.insert(connection.get());
-            connection->start();
-        }
+        auto connection = std::make_shared<Connection>(*this, std::move(socket));
+        opened(connection);
         accept();
     });
 }
 
-void HttpServer::Impl::closeIdle() {
-    std::vector<Connection*> idle;
-    for (Connection* c : connections) {
-        if (!c->busy()) idle.push_back(c);
+void HttpServer::Impl::opened(const std::shared_ptr<Connection>& connection) {
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        if (connections.size() >= options.maxConnections) return;  // dropped: its socket closes with it
+        connections.emplace(connection.get(), connection);
     }
-    for (Connection* c : idle) c->close();
-    if (connections.empty()) keepRunning.reset();
+    connection->begin();
+}
+
+void HttpServer::Impl::closeIdle() {
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        for (auto& [raw, weak] : connections) {
+            if (auto c = weak.lock()) open.push_back(std::move(c));
+        }
+        if (connections.empty()) keepRunning.reset();
+    }
+    for (auto& c : open) c->closeUnlessBusy();
 }
 
 void HttpServer::Impl::closed(Connection* connection) {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
     connections.erase(connection);
     if (stopping && connections.empty()) keepRunning.reset();
 }
@@ -203,10 +221,7 @@ void HttpServer::Impl::closed(Connection* connection) {
 HttpServer::HttpServer(Handler handler, Refusal refusal, Options options)
     : impl_(std::make_unique<Impl>(std::move(handler), std::move(refusal), options)) {}
 
-HttpServer::~HttpServer() {
-    stop();
-    impl_->workers.join();
-}
+HttpServer::~HttpServer() { stop(); }
 
 int HttpServer::bindLoopback(int port) {
     try {
@@ -232,7 +247,10 @@ bool HttpServer::run() {
             impl_->io.get_executor());
     }
     impl_->accept();
+    std::vector<std::thread> more;
+    for (int i = 1; i < impl_->options.threads; ++i) more.emplace_back([this] { impl_->io.run(); });
     impl_->io.run();
+    for (auto& t : more) t.join();
     return true;
 }
 
@@ -241,7 +259,7 @@ void HttpServer::stop() {
     if (impl_->stopRequested) return;
     impl_->stopRequested = true;
     if (!impl_->runStarted) return;
-    asio::post(impl_->io, [impl = impl_.get()] {
+    asio::post(impl_->acceptStrand, [impl = impl_.get()] {
         impl->stopping = true;
         asio::error_code ignored;
         impl->acceptor.close(ignored);

@@ -1,6 +1,6 @@
-// An HTTP/1.1 server for GET requests on loopback. Connections are served asynchronously on one
-// thread and answers are worked out on a pool of workers, so slow or idle clients hold no thread;
-// a request head must arrive within a deadline and an idle connection is closed after another.
+// An HTTP/1.1 server for GET requests on loopback. Connections are served asynchronously by a few
+// threads, each connection's steps in order on its own strand, so slow or idle clients hold no
+// thread; a request head must arrive within a deadline and an idle connection is closed after another.
 #pragma once
 
 #include "HttpRequest.h"
@@ -19,15 +19,16 @@ public:
         std::chrono::milliseconds headTimeout{5000};   // from a request's first byte to its blank line
         std::chrono::milliseconds idleTimeout{30000};  // a kept-alive connection with no request
         std::size_t maxConnections = 16384;            // more are closed as soon as they are accepted
-        int workers = 8;                               // threads that run the handler
+        int threads = 8;                               // threads that serve connections and run the handler
     };
     struct Reply {
         int status = 200;
         std::string body;
     };
-    // Runs on a worker thread for each complete request; may block (the database).
+    // Runs on a serving thread for each complete request, from several threads at once; it may block
+    // briefly (the database), holding that thread meanwhile.
     using Handler = std::function<Reply(const HttpRequest& request)>;
-    // A request refused before the handler (status, why); from the serving thread.
+    // A request refused before the handler (status, why); from a serving thread.
     using Refusal = std::function<void(int status, const std::string& note)>;
 
     HttpServer(Handler handler, Refusal refusal, Options options);
@@ -37,8 +38,8 @@ public:
 
     // Binds 127.0.0.1:`port` (0: any free port). Returns the port, or -1 when it cannot bind.
     int bindLoopback(int port);
-    // Serves on the calling thread until stop(); answers being worked out are still sent. Returns at
-    // once when stop() came first.
+    // Serves on the calling thread and `threads` − 1 more until stop(); answers being worked out are
+    // still sent. Returns at once when stop() came first.
     bool run();
     // Makes run() return; callable from any thread, before, during or after run().
     void stop();
