@@ -33,7 +33,12 @@ CREATE TABLE IF NOT EXISTS accounts (
     gift_taken    INTEGER NOT NULL DEFAULT 0,
     created_at    TEXT    NOT NULL DEFAULT CURRENT_TIMESTAMP
 );
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS accepted_signatures (
+    account_id    INTEGER NOT NULL REFERENCES accounts(id),
+    signature     TEXT    NOT NULL,
+    PRIMARY KEY (account_id, signature)
+) WITHOUT ROWID;
+PRAGMA user_version = 2;
 )sql";
 
 constexpr const char* kProfileColumns =
@@ -190,7 +195,7 @@ AccountStore::Changed AccountStore::takeGift(std::string_view key) {
 }
 
 AccountStore::Reported AccountStore::reportMatch(std::string_view key, std::int64_t serial, bool won,
-                                                 int stage, int maxChain) {
+                                                 int stage, int maxChain, std::string_view signature) {
     Reported out;
     auto db = pool_.acquire();
     std::lock_guard<std::mutex> writing(writeMutex_);
@@ -205,6 +210,14 @@ AccountStore::Reported AccountStore::reportMatch(std::string_view key, std::int6
         maxChain > rules::kMaxChain) {
         return out;
     }
+    // The signed text joins the values without separators, so one signature can be re-split into
+    // other values; a signature is therefore good for one accepted report only.
+    Statement used = db->prepare("SELECT 1 FROM accepted_signatures WHERE account_id = ? AND signature = ?");
+    used.bind(1, before.id).bind(2, signature);
+    if (used.step()) return out;
+    Statement keep = db->prepare("INSERT INTO accepted_signatures (account_id, signature) VALUES (?, ?)");
+    keep.bind(1, before.id).bind(2, signature);
+    keep.step();
     out.reward = rules::matchReward(won, stage, maxChain, before.level);
     rules::Progress progress = rules::addExperience({before.level, before.exp}, out.reward.finalExp);
     std::int64_t nextSerial = before.resultSerial >= rules::kMaxSerial ? rules::kFirstSerial : before.resultSerial + 1;

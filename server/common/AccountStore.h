@@ -69,9 +69,11 @@ public:
         Profile profile;
         rules::Reward reward{};
     };
-    // Credits a match against computer stage 1..12 when `serial` is the account's current serial,
-    // and issues the next serial, so a report counts once.
-    Reported reportMatch(std::string_view key, std::int64_t serial, bool won, int stage, int maxChain);
+    // Credits a match against computer stage 1..12 when `serial` is the account's current serial
+    // and `signature` was never accepted for this account before, and issues the next serial, so a
+    // report counts once.
+    Reported reportMatch(std::string_view key, std::int64_t serial, bool won, int stage, int maxChain,
+                         std::string_view signature);
 
 private:
     ConnectionPool pool_;

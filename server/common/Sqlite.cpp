@@ -11,12 +11,19 @@ namespace {
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse) : db_(db), stmt_(stmt), inUse_(inUse) {
+    if (inUse_) *inUse_ = true;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (!inUse_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *inUse_ = false;
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     int rc = sqlite3_bind_int64(stmt_, index, value);
@@ -52,7 +59,19 @@ std::string Statement::text(int column) const {
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
+namespace {
+
+// SQLite's global memory statistics take a lock on every allocation, which the service's threads
+// then queue on; nothing reads them. Set once, before the library's first use in this process.
+void configureLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Connection::Connection(const std::string& path, int busyTimeoutMs) {
+    configureLibrary();
     // One connection serves one thread at a time (the pool sees to it), so SQLite's own mutex is not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
@@ -73,7 +92,22 @@ Connection::Connection(const std::string& path, int busyTimeoutMs) {
     }
 }
 
-Connection::~Connection() { sqlite3_close(db_); }
+Connection::~Connection() {
+    for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.stmt);
+    sqlite3_close(db_);
+}
+
+Statement Connection::prepare(std::string_view sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end() && !found->second.inUse) return Statement(db_, found->second.stmt, &found->second.inUse);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                found == statements_.end() ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+    if (found != statements_.end()) return Statement(db_, stmt, nullptr);
+    Cached& entry = statements_.emplace(std::string(sql), Cached{stmt, false}).first->second;
+    return Statement(db_, stmt, &entry.inUse);
+}
 
 void Connection::exec(const std::string& sql) {
     char* error = nullptr;

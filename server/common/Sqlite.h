@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -25,10 +26,10 @@ private:
     int code_;
 };
 
-// One prepared statement; values are bound by position, starting at 1.
+// One prepared statement; values are bound by position, starting at 1. Statements come from their
+// connection's cache: when this one ends it is reset for the next use rather than compiled again.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -43,8 +44,13 @@ public:
     std::string text(int column) const;
 
 private:
+    friend class Connection;
+    // `cached`: the statement stays with the connection; otherwise it is finalized at the end.
+    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse);
+
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_stmt* stmt_;
+    bool* inUse_;  // the cache entry's flag, or null for a statement of its own
 };
 
 // One open database connection for one thread at a time: WAL journal, a busy timeout.
@@ -57,11 +63,19 @@ public:
 
     // Runs statements that take no values and return no rows.
     void exec(const std::string& sql);
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    // The statement for `sql`, compiled on its first use on this connection and kept; a second
+    // statement of the same text while the first is still in use gets one of its own.
+    Statement prepare(std::string_view sql);
     std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+
     sqlite3* db_ = nullptr;
+    std::map<std::string, Cached, std::less<>> statements_;
 };
 
 // BEGIN IMMEDIATE: the write lock is taken at the start, so two writers never each hold a read

@@ -113,9 +113,14 @@ Answer Endpoints::matchReport(const Query& query) {
     auto stage = decimal(lv);
     auto chain = decimal(mc);
     if (!serial || !outcome || !stage || !chain || !key || !signature) return malformed();
-    if (!signer_.verify("usersingle", *sn + *res + *lv + *mc + *key, *signature)) return badSignature();
+    // Values out of their ranges are refused before the signature is looked at.
     if (*outcome != 1 && *outcome != 2) return {200, encodeReply(kCodeRefused), "match outcome refused"};
-    auto r = store_.reportMatch(*key, *serial, *outcome == 1, static_cast<int>(*stage), static_cast<int>(*chain));
+    if (*serial < 1 || *stage < 1 || *stage > rules::kStageCount || *chain > rules::kMaxChain) {
+        return {200, encodeReply(kCodeRefused), "match values refused"};
+    }
+    if (!signer_.verify("usersingle", *sn + *res + *lv + *mc + *key, *signature)) return badSignature();
+    auto r = store_.reportMatch(*key, *serial, *outcome == 1, static_cast<int>(*stage), static_cast<int>(*chain),
+                                *signature);
     if (r.result == Change::UnknownAccount) return unknownAccount();
     std::string who = "account " + number(r.profile.id);
     if (r.result != Change::Done) return {200, encodeReply(kCodeRefused), who + " match report refused"};

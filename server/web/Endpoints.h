@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "HttpRequest.h"
 #include "Signature.h"
 
 #include <map>
@@ -24,9 +25,6 @@ struct Answer {
     std::string body;
     std::string note;
 };
-
-// Decoded query values by key; a key may appear more than once.
-using Query = std::multimap<std::string, std::string>;
 
 class Endpoints {
 public:

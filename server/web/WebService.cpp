@@ -1,11 +1,7 @@
-// Wiring the endpoints into cpp-httplib: routes, reply headers, request log lines.
+// Wiring the endpoints into the HTTP server: the query, the reply, the request log line.
 #include "WebService.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
-#include <thread>
+#include "Reply.h"
 
 namespace web {
 namespace {
@@ -28,58 +24,22 @@ std::string printable(const std::string& path) {
 
 }  // namespace
 
-WebService::WebService(Endpoints& endpoints, Log log, int threads)
-    : endpoints_(endpoints), log_(std::move(log)), server_(std::make_unique<httplib::Server>()) {
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // Every GET path goes to the endpoints, which answer 404 for unknown ones, so each request is
-    // logged once, by path alone: a query may hold a key or a signature.
-    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        Answer answer = endpoints_.handle(req.path, Query(req.params.begin(), req.params.end()));
-        res.status = answer.status;
-        res.set_content(answer.body, "text/plain; charset=utf-8");
-        res.set_header("Cache-Control", "no-store");
-        if (log_) log_(req.method + " " + printable(req.path) + " " + std::to_string(answer.status) + " " + answer.note);
-    });
-}
+WebService::WebService(Endpoints& endpoints, Log log, HttpServer::Options options)
+    : endpoints_(endpoints),
+      log_(std::move(log)),
+      server_([this](const HttpRequest& request) { return answer(request); },
+              [this](int status, const std::string& note) {
+                  if (log_) log_("request refused " + std::to_string(status) + " " + note);
+              },
+              options) {}
 
-WebService::~WebService() { stop(); }
-
-int WebService::bindLoopback(int port) {
-    int listening = -1;
-    server_->set_socket_options([&listening](socket_t sock) {
-        listening = sock;
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    // The library listens with a queue of 5; players connecting together beyond that would have
-    // their connection retried by TCP a second later, so the queue is widened on the same socket.
-    if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
-    return bound;
-}
-
-bool WebService::run() {
-    {
-        std::lock_guard<std::mutex> lock(runMutex_);
-        if (stopRequested_) return true;
-        runStarted_ = true;
-    }
-    bool ok = server_->listen_after_bind();
-    runEnded_ = true;
-    return ok;
-}
-
-void WebService::stop() {
-    bool started;
-    {
-        std::lock_guard<std::mutex> lock(runMutex_);
-        stopRequested_ = true;
-        started = runStarted_;
-    }
-    if (!started) return;
-    // The server ignores a stop until its loop is up, so wait for that moment (or for its end).
-    while (!server_->is_running() && !runEnded_) std::this_thread::yield();
-    server_->stop();
+// Each request is logged once, by path alone: a query may hold a key or a signature.
+HttpServer::Reply WebService::answer(const HttpRequest& request) {
+    std::optional<Query> query = parseQuery(request.rawQuery);
+    Answer answer = query ? endpoints_.handle(request.path, *query)
+                          : Answer{400, encodeReply(kCodeRefused), "malformed query"};
+    if (log_) log_(request.method + " " + printable(request.path) + " " + std::to_string(answer.status) + " " + answer.note);
+    return {answer.status, std::move(answer.body)};
 }
 
 }  // namespace web

@@ -110,5 +110,41 @@ TEST_F(MatchReportTest, NumbersMustBeWrittenInPlainDecimal) {
     EXPECT_EQ(client().report(a, 1, 1, 1, 0).code, 5);
 }
 
+TEST_F(MatchReportTest, ASignatureIsGoodForOneAcceptedReportEvenWhenItsValuesAreSplitAnotherWay) {
+    Account a = registerAccount("replayer");
+    setColumn(a, "result_serial", 5);
+    // "5" "1" "12" "3" and "51" "1" "2" "3" are one signed text: 5112 3.
+    std::string signed51123 = signature("usersingle", std::string("51123") + a.key);
+    auto send = [&](const char* sn, const char* lv) {
+        return client().get(std::string("/app/kelo/usersingle.php?sn=") + sn + "&res=1&lv=" + lv + "&mc=3&key=" +
+                            a.key + "&enc=" + signed51123);
+    };
+    ASSERT_EQ(send("5", "12").code, 5);
+    long long coins = client().userInfo(a).number(kCoins);
+    setColumn(a, "result_serial", 51);
+    Reply replay = send("51", "2");
+    EXPECT_EQ(replay.status, 200);
+    EXPECT_EQ(replay.code, 4);
+    EXPECT_EQ(client().userInfo(a).number(kCoins), coins) << "the re-split report credited nothing";
+    EXPECT_EQ(client().userInfo(a).number(kSerial), 51) << "and used no serial";
+    EXPECT_EQ(client().report(a, 51, 2, 4, 0).code, 5) << "the account's next real report still counts";
+}
+
+TEST_F(MatchReportTest, ValuesOutOfRangeAreRefusedBeforeTheSignatureIsChecked) {
+    Account a = registerAccount("ranges");
+    const struct {
+        const char *sn, *res, *lv, *mc;
+    } cases[] = {{"1", "3", "1", "0"}, {"1", "0", "1", "0"}, {"1", "1", "13", "0"}, {"1", "1", "0", "0"},
+                 {"1", "1", "1", "37"}, {"0", "1", "1", "0"}};
+    for (const auto& c : cases) {
+        Reply r = client().get(std::string("/app/kelo/usersingle.php?sn=") + c.sn + "&res=" + c.res + "&lv=" + c.lv +
+                               "&mc=" + c.mc + "&key=" + a.key + "&enc=00000000000000000000000000000000");
+        std::string what = std::string(c.sn) + "/" + c.res + "/" + c.lv + "/" + c.mc;
+        EXPECT_EQ(r.status, 200) << what << ": a range refusal, not a signature refusal";
+        EXPECT_EQ(r.code, 4) << what;
+    }
+    EXPECT_EQ(client().userInfo(a).number(kCoins), 3000);
+}
+
 }  // namespace
 }  // namespace webtest

@@ -146,7 +146,7 @@ protected:
         service_ = std::make_unique<web::WebService>(*endpoints_, [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
             log_.push_back(line);
-        });
+        }, serviceOptions_);
         port_ = service_->bindLoopback(0);
         ASSERT_GT(port_, 0);
         serving_ = std::thread([this] { service_->run(); });
@@ -190,6 +190,7 @@ protected:
 
     std::string dir_;
     std::string databasePath_;
+    web::HttpServer::Options serviceOptions_;  // set by a derived fixture's constructor
 
 private:
     std::unique_ptr<web::AccountStore> store_;
