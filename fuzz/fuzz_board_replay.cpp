@@ -2,6 +2,7 @@
 // them, take random events into their queues between runs of frames, and after every frame each
 // grid cell holds one of its kinds, the pair one of its four turns and the cycle one of its states.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "TwoBoardHost.h"
 #include "board/PacketData.h"
 #include "board/hBoard.h"
+#include "board/hBoardSetup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/NullBackend.h"
@@ -53,7 +55,9 @@ void checkBoard(const hBoard& b) {
     for (int c = 0; c < board::kColumns; ++c)
         for (int r = 0; r < board::kRows; ++r) check(b.grid[c][r] >= Empty && b.grid[c][r] <= Block, "a kind outside the grid's");
     check(b.orientation >= Up && b.orientation <= Left, "an orientation outside the four");
-    check(b.state >= 0 && b.state <= 18, "a state the cycle does not have");
+    check(b.state >= hBoard::Idle && b.state <= hBoard::Halted, "a state the cycle does not have");
+    const float x = b.pivot.x;
+    check(x >= 0 && x <= board::kPivotMaxX && std::fmod(x, board::kColumnWidth) == 0, "a pair off the well's columns");
 }
 
 std::unique_ptr<kelo_test::TempDir> settings, resources;
@@ -88,32 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Both boards replay what arrives, as an opponent's board does, and send each other garbage.
     TestHost host;
-    hBoard* boards[2] = {hBoard::createBoard(), hBoard::createBoard()};
-    host.a = boards[0];
-    host.b = boards[1];
+    hBoardSetup boards = hBoardSetup::Add(scene);
+    boards.Join(&host, QuickMatch);
+    boards.player->sender = false;
+    host.a = boards.player;
+    host.b = boards.opponent;
     const int seqA = 1 + in.byte() % 64, seqB = 1 + in.byte() % 64;
-    for (int i = 0; i < 2; ++i) {
-        hBoard* b = boards[i];
-        scene->addChild(b, 1001 + i, 1001 + i);
-        b->setHost(&host);
-        b->sender = false;
-        b->Create(i == 1, true);
-        b->seqIndexA = seqA;
-        b->seqIndexB = seqB;
-        b->SetGame();
-    }
+    boards.NewGame(seqA, seqB);
     director->advanceFrames(1);
-    for (hBoard* b : boards) b->state = 2;
+    boards.Start();
+    hBoard* const both[2] = {boards.player, boards.opponent};
 
     int framesLeft = 3000;
     while (in.more() && framesLeft > 0) {
         const uint8_t op = in.byte();
-        hBoard* b = boards[op & 1];
+        hBoard* b = both[op & 1];
         if (op & 2) {
             const int frames = 1 + (op >> 2) % 40;
             for (int f = 0; f < frames && framesLeft > 0; ++f, --framesLeft) {
                 director->advanceFrames(1);
-                for (const hBoard* each : boards) checkBoard(*each);
+                for (const hBoard* each : both) checkBoard(*each);
             }
             continue;
         }
@@ -129,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int f = 0; f < 120 && framesLeft > 0; ++f, --framesLeft) {
         director->advanceFrames(1);
-        for (const hBoard* each : boards) checkBoard(*each);
+        for (const hBoard* each : both) checkBoard(*each);
     }
     director->reset();
     return 0;

@@ -7,10 +7,12 @@
 using namespace engine;
 
 namespace {
-// Positions from a remote event stay inside the well: columns 0-5, rows up to just above the spawn.
+// Positions from a remote event stay inside the well: on a column 0-5 (an x between two columns
+// goes to the nearer, or a turn could carry the pair outside), rows up to just above the spawn.
 Vec2 clampedPivot(int x, int y) {
     const int top = int(board::kRowHeight) * board::kSpriteRows;
-    return Vec2(float(board::clampInt(x, 0, int(board::kPivotMaxX))), float(board::clampInt(y, 0, top)));
+    const int column = board::RoundColumn(float(board::clampInt(x, 0, int(board::kPivotMaxX))));
+    return Vec2(float(column) * board::kColumnWidth, float(board::clampInt(y, 0, top)));
 }
 }  // namespace
 

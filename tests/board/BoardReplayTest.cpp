@@ -187,6 +187,32 @@ TEST_F(ReplayTest, LocksCatchUpUnderABacklogAndEventsFromOutsideStayInTheWell) {
     EXPECT_EQ(opponent->GetMini(5, 0)->animKind, hMini::CatchUpFall) << "more than ten events wait: the quick fall";
 }
 
+namespace {
+// A remote x that is not on a column, and the column's x the pair must take.
+struct OffColumnMove {
+    int x;
+    float column;
+};
+void PrintTo(const OffColumnMove& m, std::ostream* os) { *os << "x " << m.x; }
+class OffColumnMoves : public ReplayTest, public ::testing::WithParamInterface<OffColumnMove> {};
+}  // namespace
+
+TEST_P(OffColumnMoves, TakeTheNearerColumnSoATurnStaysInTheWell) {
+    const OffColumnMove& m = GetParam();
+    released();
+    opponent->packetQueue.push_back(event(PacketData::kMove, m.x, 600, Up));
+    frames(1);
+    EXPECT_EQ(opponent->pivot.x, m.column);
+    opponent->packetQueue.push_back(event(PacketData::kMove, m.x, 600, Right));
+    frames(12);
+    EXPECT_GE(opponent->pivot.x, 0) << "after the turn";
+    EXPECT_LE(opponent->pivot.x, board::kPivotMaxX) << "after the turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, OffColumnMoves,
+                         ::testing::Values(OffColumnMove{21, 0}, OffColumnMove{40, 62}, OffColumnMove{300, 310},
+                                           OffColumnMove{-7, 0}));
+
 TEST_F(ReplayTest, UnknownEventsDoNotBlockTheQueue) {
     build(true, 1, 1);
     opponent->Start();
