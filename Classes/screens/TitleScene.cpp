@@ -29,7 +29,6 @@ Scene* namedScene(const char* name) {
     scene->setName(name);
     return scene;
 }
-Scene* lobbyScene() { return namedScene("LobbyScene"); }
 Scene* tutorialScene() { return namedScene("HelpScene"); }
 
 // Calls `handler` with the pressed button when OK of `box` is released on it.
@@ -54,6 +53,8 @@ Scene* TitleScene::createScene() {
     scene->addChild(TitleScene::create());
     return scene;
 }
+
+Scene* TitleScene::createLobbyScene() { return namedScene("LobbyScene"); }
 
 TitleScene* TitleScene::create() {
     auto* layer = new TitleScene();
@@ -261,7 +262,7 @@ void TitleScene::onTouchEnded() {
     Node* touch = getChildByTag(kTouchImage);
     if (!touch || !touch->isVisible()) return;
     hGame::get()->playSound("sfx_select.mp3");
-    Scene* next = hGame::get()->helpDone ? lobbyScene() : tutorialScene();
+    Scene* next = hGame::get()->helpDone ? createLobbyScene() : tutorialScene();
     Director::getInstance()->replaceScene(next, 1.5f, Color3B::BLACK);
 }
 

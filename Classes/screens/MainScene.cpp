@@ -1,0 +1,279 @@
+// MainScene: building the screen for each play mode, its socket listeners, the item buttons and the
+// three views.
+#include "screens/MainScene.h"
+
+#include "board/hBoard.h"
+#include "board/hBoardPlay.h"
+#include "engine/ActionScale.h"
+#include "engine/Director.h"
+#include "engine/NotificationCenter.h"
+#include "engine/SpriteBatchNode.h"
+#include "online/hSocket.h"
+#include "shell/LocalizedString.h"
+#include "shell/hGame.h"
+#include "shell/hUtil.h"
+#include "widgets/hMsgbox.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kBoardScale = 0.95f;
+constexpr float kBoardMargin = 120, kBoardBottom = 50;
+constexpr float kConnectDelay = 2;
+constexpr int kEffectsCapacity = 29;
+
+struct ItemButton {
+    int tag;
+    Rect rect;
+    bool rightEdge;
+    float y;
+};
+const ItemButton kItemButtons[] = {
+    {MainScene::kCloudLeft, Rect(506, 1691, 130, 130), false, 700},
+    {MainScene::kBubbleLeft, Rect(1056, 1522, 130, 130), false, 580},
+    {MainScene::kMagnetLeft, Rect(0, 1877, 130, 130), false, 460},
+    {MainScene::kCloudRight, Rect(506, 1691, 130, 130), true, 700},
+    {MainScene::kBubbleRight, Rect(1056, 1522, 130, 130), true, 580},
+    {MainScene::kMagnetRight, Rect(0, 1877, 130, 130), true, 460},
+};
+
+bool online() {
+    const int mode = hGame::get()->gameMode;
+    return mode == QuickMatch || mode == RoomMatch;
+}
+
+}  // namespace
+
+Scene* MainScene::createScene() {
+    Scene* scene = Scene::create();
+    scene->setName("MainScene");
+    if (MainScene* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+MainScene* MainScene::create() {
+    auto* layer = new MainScene();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+MainScene* MainScene::running() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<MainScene*>(scene->getChildren().front().get());
+}
+
+MainScene::~MainScene() {
+    if (shown_) *shown_ = false;
+}
+
+hBoard* MainScene::playerBoard() const { return getChildByTag<hBoard>(hBoard::kPlayerTag); }
+hBoard* MainScene::opponentBoard() const { return getChildByTag<hBoard>(hBoard::kOpponentTag); }
+
+bool MainScene::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    const int mode = hGame::get()->gameMode;
+    setContentSize(win);
+    shown_ = std::make_shared<bool>(true);
+
+    Sprite* background = Sprite::create("game_bgr.png");
+    background->setPosition(win.width / 2, win.height / 2);
+    addChild(background, kBackground, kBackground);
+
+    initBoards();
+
+    auto* effects = SpriteBatchNode::create("game_effects.png", kEffectsCapacity);
+    effects->setBlendMode(BlendMode::Additive);
+    addChild(effects, kEffects, kEffects);
+
+    for (int tag : {kRoomLayer, kResultLayer, kItemLayer, kDPadLayer, kStickLayer}) addChild(Layer::create(), tag, tag);
+    resultLayer()->setVisible(false);
+
+    SetupBoards();
+
+    if (online()) {
+        initSocketListener();
+        hMsgbox* loading = hMsgbox::createLoading(LocalizedString::Create("CONNECT"));
+        addChild(loading, hMsgbox::kTagLoading, hMsgbox::kTagLoading);
+        loading->Show();
+        schedule(&MainScene::ConnectSocket, kConnectDelay);
+    }
+    if (mode == SinglePlay) {
+        initSingle();
+        GameShow();
+    } else if (mode == ComputerMatch) {
+        initSingleBattle();
+        opponentBoard()->aiEnabled = true;
+    }
+    if (mode != SinglePlay) {
+        initResultLayer();
+        initBtnLayer();
+        JoinShow();
+    }
+    return true;
+}
+
+void MainScene::initBoards() {
+    for (int tag : {hBoard::kPlayerTag, hBoard::kOpponentTag}) {
+        hBoard* board = hBoard::createBoard();
+        board->setScale(kBoardScale);
+        board->setAnchorPoint(Vec2(0, 0));
+        addChild(board, tag, tag);
+        board->setPosition(BoardHome(board));
+    }
+}
+
+Vec2 MainScene::BoardHome(const hBoard* board) const {
+    if (board->getTag() == hBoard::kPlayerTag) return Vec2(kBoardMargin, kBoardBottom);
+    const Size win = Director::getInstance()->getWinSize();
+    return Vec2(win.width - board->getContentSize().width * board->getScaleX() - kBoardMargin, kBoardBottom);
+}
+
+void MainScene::SetupBoards() {
+    const bool net = online();
+    for (hBoard* b : {playerBoard(), opponentBoard()}) {
+        b->setHost(this);
+        b->setDriver(hBoardPlay::get());
+        b->sender = net && b == playerBoard();
+    }
+    playerBoard()->Create(false, net);
+    opponentBoard()->Create(true, net);
+}
+
+void MainScene::onEnter() {
+    Layer::onEnter();
+    hGame* game = hGame::get();
+    game->stopBgm();
+    if (game->gameMode != SinglePlay) game->playBgm("bgm_wait.mp3");
+}
+
+void MainScene::onExit() {
+    if (shown_) *shown_ = false;
+    if (online()) removeSocketListener();
+    Layer::onExit();
+}
+
+void MainScene::initSocketListener() {
+    NotificationCenter* centre = NotificationCenter::getInstance();
+    centre->addObserver(this, hSocket::kNotiConnected, [this](Ref* o) { hSocketConnected(o); });
+    centre->addObserver(this, hSocket::kNotiClosed, [this](Ref* o) { hSocketClosed(o); });
+    centre->addObserver(this, hSocket::kNotiReceived, [this](Ref* o) { hSocketReceived(o); });
+    centre->addObserver(this, hSocket::kNotiError, [this](Ref* o) { hSocketError(o); });
+}
+
+void MainScene::removeSocketListener() {
+    NotificationCenter* centre = NotificationCenter::getInstance();
+    for (const char* name : {hSocket::kNotiConnected, hSocket::kNotiClosed, hSocket::kNotiReceived, hSocket::kNotiError})
+        centre->removeObserver(this, name);
+    if (hSocket::get()->getState() == hSocket::kConnected) hSocket::get()->close();
+}
+
+void MainScene::hSocketConnected(Ref*) {}
+void MainScene::hSocketClosed(Ref*) {}
+void MainScene::hSocketReceived(Ref*) {}
+void MainScene::hSocketError(Ref*) {}
+
+void MainScene::ConnectSocket(float) {
+    unschedule(&MainScene::ConnectSocket);
+    hGame* game = hGame::get();
+    const bool quick = game->gameMode == QuickMatch;
+    const unsigned port = unsigned(quick ? game->serverPortA : game->serverPortB);
+    hSocket::get()->connect((quick ? game->serverHostA : game->serverHostB).c_str(), port);
+}
+
+void MainScene::initSingleBattle() {
+    Node* room = roomLayer();
+    const Size win = Director::getInstance()->getWinSize();
+    for (int i = 0; i < kStages; ++i) {
+        ControlButton* card = hUtil::CreateCardButton(i + 1);
+        card->setPosition(140 + 200 * (i % 6), 530 - 260 * (i / 6));
+        card->setEnabled(i <= hGame::get()->stageOpen);
+        card->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideSingleBattle, ControlEvent::TouchUpInside);
+        room->addChild(card, kFirstCard + i, kFirstCard + i);
+    }
+    ControlButton* exit = hUtil::CreateMainButton(Rect(1325, 1065, 309, 101), "btn_text_opexit");
+    exit->setPosition(win.width - 200, 70);
+    exit->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideSingleBattle, ControlEvent::TouchUpInside);
+    room->addChild(exit, kExitButton, kExitButton);
+}
+
+void MainScene::initResultLayer() {
+    const Size win = Director::getInstance()->getWinSize();
+    ControlButton* blocker = hUtil::CreateDefaultButton(Rect(1478, 1028, 10, 10));
+    blocker->setPreferredSize(win);
+    blocker->setPosition(win.width / 2, win.height / 2);
+    resultLayer()->addChild(blocker, kResultBlocker, kResultBlocker);
+}
+
+void MainScene::initBtnLayer() {
+    const Size win = Director::getInstance()->getWinSize();
+    Node* layer = getChildByTag(kItemLayer);
+    for (const ItemButton& item : kItemButtons) {
+        ControlButton* button = hUtil::CreateItemButton(item.rect);
+        button->setPosition(item.rightEdge ? win.width - 55 : 55, item.y);
+        button->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideBtnLayer, ControlEvent::TouchUpInside);
+        layer->addChild(button, item.tag, item.tag);
+    }
+}
+
+ControlButton* MainScene::Pressed(Ref* button) {
+    auto* b = dynamic_cast<ControlButton*>(button);
+    return b && b->isEnabled() && b->isVisible() ? b : nullptr;
+}
+
+void MainScene::touchUpInsideBtnLayer(Ref* button, ControlEvent) {
+    ControlButton* b = Pressed(button);
+    hBoard* player = playerBoard();
+    if (!b || !player) return;
+    switch (b->getTag()) {
+    case kCloudLeft: case kCloudRight: player->itemEffectCloud(); break;
+    case kBubbleLeft: case kBubbleRight: player->itemEffectBubble(); break;
+    case kMagnetLeft: case kMagnetRight: player->itemEFFectMagnet(); break;
+    default: break;
+    }
+}
+
+void MainScene::setShown(int tag, bool shown) {
+    if (Node* n = getChildByTag(tag)) n->setVisible(shown);
+}
+
+void MainScene::JoinShow() {
+    const bool plates = hGame::get()->gameMode != SinglePlay;
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, kDPadLayer, kStickLayer})
+        setShown(tag, false);
+    if (plates) {
+        setShown(kPlayerName, false);
+        setShown(kOpponentName, false);
+    }
+    setShown(kTop, true);
+    setShown(kRoomLayer, true);
+    hGame::hideAd();
+}
+
+void MainScene::GameShow() {
+    const bool plates = hGame::get()->gameMode != SinglePlay;
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, kDPadLayer, kStickLayer})
+        setShown(tag, true);
+    if (plates) {
+        setShown(kPlayerName, true);
+        setShown(kOpponentName, true);
+    }
+    setShown(kTop, false);
+    setShown(kRoomLayer, false);
+}
+
+void MainScene::ResultShow() { hGame::showAd(); }
+
+hBoard* MainScene::OtherBoard(const hBoard& board) {
+    if (&board == playerBoard()) return opponentBoard();
+    if (&board == opponentBoard()) return playerBoard();
+    return nullptr;
+}
+
+// Online boards report to the game server; that dialogue is read and written by the waiting room's code.
+void MainScene::BoardReport(hBoard&, const PacketData&) {}
