@@ -1,11 +1,16 @@
-// Command-line parsing for kelo: every option checked, every mistake named.
+// Command-line parsing for kelo on CLI11: one table of options, every mistake named.
 #include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
+#include "engine/Director.h"
+#include "engine/Timing.h"
 #include "screens/GalleryScene.h"
 
 namespace {
@@ -45,102 +50,152 @@ std::string galleryPages() {
     return list;
 }
 
+// One option: its names for CLI11 ("-h,--help"), the name of its value (empty for a switch), its
+// help (lines after the first are indented under it), and what it does to the command line, returning
+// the mistake's text or nothing. Adding an option is adding one entry to `options()`.
+struct Option {
+    std::string names;
+    std::string value;
+    std::string help;
+    std::function<std::string(CommandLine&, const std::string&)> apply;
+};
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> table = {
+        {"--headless", "", "no window and no sound card; fixed 1/60 s frames as fast as possible",
+         [](CommandLine& cl, const std::string&) { cl.headless = true; return std::string(); }},
+        {"--frames", "N", "stop after N frames",
+         [](CommandLine& cl, const std::string& v) {
+             return parseCount(v, cl.frames) ? "" : "--frames wants a whole number of frames, not '" + v + "'";
+         }},
+        {"--screenshot", "PATH",
+         "write the last frame as a PNG file at PATH; when PATH is a folder\n"
+         "(an existing one, or a name ending in '/'), write a picture into it\n"
+         "every --every frames, named frame-000030.png and so on",
+         [](CommandLine& cl, const std::string& v) { cl.screenshot = v; return std::string(); }},
+        {"--every", "K", "frames between pictures written into a --screenshot folder (30)",
+         [](CommandLine& cl, const std::string& v) {
+             return parseCount(v, cl.every) && cl.every >= 1
+                        ? ""
+                        : "--every wants a number of frames of at least 1, not '" + v + "'";
+         }},
+        {"--screenshot-at", "S:PATH",
+         "write the first frame at or after S seconds of game time to PATH;\n"
+         "may be given several times",
+         [](CommandLine& cl, const std::string& v) {
+             const size_t colon = v.find(':');
+             TimedScreenshot shot;
+             if (colon == std::string::npos || !parseSeconds(v.substr(0, colon), shot.seconds) ||
+                 colon + 1 >= v.size())
+                 return "--screenshot-at wants SECONDS:PATH, not '" + v + "'";
+             shot.path = v.substr(colon + 1);
+             cl.screenshotsAt.push_back(shot);
+             return std::string();
+         }},
+        {"--lang", "en|ko|ja", "play in English, Korean or Japanese whatever the locale says",
+         [](CommandLine& cl, const std::string& v) {
+             cl.language = engine::languageFromCode(v);
+             return cl.language ? "" : "--lang wants en, ko or ja, not '" + v + "'";
+         }},
+        {"--window", "WxH", "window size (or picture size when headless), 1280x800 by default",
+         [](CommandLine& cl, const std::string& v) {
+             return parseSize(v, cl.window) ? ""
+                                            : "--window wants WIDTHxHEIGHT such as 1280x800, not '" + v + "'";
+         }},
+        {"--show-all", "", "fit the screen with borders, whatever the stored setting says",
+         [](CommandLine& cl, const std::string&) { cl.fit = CommandLine::Fit::ShowAll; return std::string(); }},
+        {"--exact-fit", "", "stretch the screen to the window, whatever the stored setting says",
+         [](CommandLine& cl, const std::string&) { cl.fit = CommandLine::Fit::ExactFit; return std::string(); }},
+        {"--gallery", "PAGE",
+         "show one message box or the button kinds on a plain screen instead of\n"
+         "the game, for screenshots; PAGE is one of:" + galleryPages(),
+         [](CommandLine& cl, const std::string& v) {
+             const auto& pages = GalleryScene::Pages();
+             cl.gallery = v;
+             return std::find(pages.begin(), pages.end(), v) != pages.end()
+                        ? ""
+                        : "--gallery wants one of:" + galleryPages() + ", not '" + v + "'";
+         }},
+        {"--seed", "N",
+         "seed of the game's random draws, the title's parade included (by default\n"
+         "the clock's in a window and " + std::to_string(CommandLine::kHeadlessSeed) +
+             " when headless, so headless runs repeat)",
+         [](CommandLine& cl, const std::string& v) {
+             long seed = 0;
+             if (!parseCount(v, seed)) return "--seed wants a whole number, not '" + v + "'";
+             cl.seed = seed;
+             return std::string();
+         }},
+        {"-h,--help", "", "this text",
+         [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
+    };
+    return table;
+}
+
+// The option's long name as help and messages show it.
+std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',') + 1); }
+
+// The checks between options, made once every option is read.
+std::string crossCheck(const CommandLine& cl) {
+    for (const TimedScreenshot& shot : cl.screenshotsAt) {
+        const double last = double(cl.frames) * engine::Director::kFrameSeconds;
+        if (cl.frames >= 0 && shot.seconds > last + engine::kTimeTolerance)
+            return "--screenshot-at " + shot.path + " is at " + std::to_string(shot.seconds) +
+                   " s, after the last of --frames " + std::to_string(cl.frames) + " (" + std::to_string(last) +
+                   " s): it would never be written";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string usageText() {
-    return "usage: kelo [options]\n"
-           "  Without options the game opens in a window.\n"
-           "\n"
-           "  --headless              no window and no sound card; fixed 1/60 s frames as fast as possible\n"
-           "  --frames N              stop after N frames\n"
-           "  --screenshot PATH       write the last frame as a PNG file at PATH; when PATH is a folder\n"
-           "                          (an existing one, or a name ending in '/'), write a picture into it\n"
-           "                          every --every frames, named frame-000030.png and so on\n"
-           "  --every K               frames between pictures written into a --screenshot folder (30)\n"
-           "  --screenshot-at S:PATH  write the first frame at or after S seconds of game time to PATH;\n"
-           "                          may be given several times\n"
-           "  --lang en|ko|ja         play in English, Korean or Japanese whatever the locale says\n"
-           "  --window WxH            window size (or picture size when headless), 1280x800 by default\n"
-           "  --show-all              fit the screen with borders, whatever the stored setting says\n"
-           "  --exact-fit             stretch the screen to the window, whatever the stored setting says\n"
-           "  --gallery PAGE          show one message box or the button kinds on a plain screen instead of\n"
-           "                          the game, for screenshots; PAGE is one of:" + galleryPages() + "\n"
-           "  --help                  this text\n"
+    std::string text = "usage: kelo [options]\n  Without options the game opens in a window.\n\n";
+    constexpr size_t kColumn = 24;
+    for (const Option& o : options()) {
+        std::string head = longName(o) + (o.value.empty() ? "" : " " + o.value);
+        head.resize(std::max(kColumn, head.size() + 2), ' ');
+        std::string help = o.help;
+        for (size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += kColumn + 3)
+            help.insert(at + 1, std::string(kColumn + 2, ' '));
+        text += "  " + head + help + "\n";
+    }
+    return text +
            "\n"
            "  Alt+Enter or F11 switches fullscreen. Settings live in $KELO_CONFIG_DIR, else\n"
            "  $XDG_CONFIG_HOME/kelo-kelo, else ~/.config/kelo-kelo.\n";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    CLI::App app("kelo");
+    app.set_help_flag();  // --help is one of our options, and usageText() its text
+    app.allow_extras();   // so that an unknown word is named in our own words
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::vector<CLI::Option*> parsed;
+    for (const Option& o : options())
+        parsed.push_back(o.value.empty() ? app.add_flag(o.names) : app.add_option(o.names)->expected(1));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // A value missing at the end of the line is the one mistake CLI11 finds before we do.
+        const std::string what = e.what();
+        error = what.substr(0, what.find(':')) + " needs a value";
+        return std::nullopt;
+    }
+    if (!app.remaining().empty()) {
+        error = "unknown option '" + app.remaining().front() + "'";
+        return std::nullopt;
+    }
     CommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            cl.help = true;
-        } else if (arg == "--headless") {
-            cl.headless = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) return std::nullopt;
-            if (!parseCount(v, cl.frames)) {
-                error = "--frames wants a whole number of frames, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(cl.screenshot)) return std::nullopt;
-        } else if (arg == "--every") {
-            if (!value(v)) return std::nullopt;
-            if (!parseCount(v, cl.every) || cl.every < 1) {
-                error = "--every wants a number of frames of at least 1, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot-at") {
-            if (!value(v)) return std::nullopt;
-            const size_t colon = v.find(':');
-            TimedScreenshot shot;
-            if (colon == std::string::npos || !parseSeconds(v.substr(0, colon), shot.seconds) ||
-                colon + 1 >= v.size()) {
-                error = "--screenshot-at wants SECONDS:PATH, not '" + v + "'";
-                return std::nullopt;
-            }
-            shot.path = v.substr(colon + 1);
-            cl.screenshotsAt.push_back(shot);
-        } else if (arg == "--lang") {
-            if (!value(v)) return std::nullopt;
-            cl.language = engine::languageFromCode(v);
-            if (!cl.language) {
-                error = "--lang wants en, ko or ja, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--window") {
-            if (!value(v)) return std::nullopt;
-            if (!parseSize(v, cl.window)) {
-                error = "--window wants WIDTHxHEIGHT such as 1280x800, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--show-all") {
-            cl.fit = CommandLine::Fit::ShowAll;
-        } else if (arg == "--exact-fit") {
-            cl.fit = CommandLine::Fit::ExactFit;
-        } else if (arg == "--gallery") {
-            if (!value(cl.gallery)) return std::nullopt;
-            const auto& pages = GalleryScene::Pages();
-            if (std::find(pages.begin(), pages.end(), cl.gallery) == pages.end()) {
-                error = "--gallery wants one of:" + galleryPages() + ", not '" + cl.gallery + "'";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        const Option& o = options()[i];
+        std::vector<std::string> values = o.value.empty() ? std::vector<std::string>(parsed[i]->count()) : parsed[i]->results();
+        for (const std::string& v : values) {
+            error = o.apply(cl, v);
+            if (!error.empty()) return std::nullopt;
         }
     }
+    error = crossCheck(cl);
+    if (!error.empty()) return std::nullopt;
     return cl;
 }

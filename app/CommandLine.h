@@ -26,6 +26,10 @@ struct CommandLine {
     enum class Fit { Stored, ShowAll, ExactFit } fit = Fit::Stored;
     // A gallery page to show instead of the intro (a message box or the button kinds).
     std::string gallery;
+    // The seed of the game's random draws; without it a window run takes the clock's, a headless run
+    // kHeadlessSeed, so headless runs repeat.
+    std::optional<long> seed;
+    static constexpr long kHeadlessSeed = 1;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/RandomSeed.h"
 #include "engine/TextureCache.h"
 #include "engine_sdl/SdlBackend.h"
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl->language) engine::overrideDeviceLanguage(cl->language);
+    if (cl->seed || cl->headless) engine::fixDrawSeed(cl->seed ? *cl->seed : CommandLine::kHeadlessSeed);
 
     engine::SdlBackendOptions options;
     options.headless = cl->headless;

@@ -1,10 +1,10 @@
 // TitleScene's piece parade: four groups of pieces hop across the screen, turn their faces and leave.
 #include <cstdlib>
-#include <ctime>
 
 #include "screens/TitleScene.h"
 #include "engine/ActionInstants.h"
 #include "engine/ActionMove.h"
+#include "engine/RandomSeed.h"
 #include "board/hBoardTypes.h"
 #include "board/hMini.h"
 
@@ -18,7 +18,7 @@ int randomKind() { return int(lrand48() % 4) + 1; }
 }  // namespace
 
 void TitleScene::initMiniAction() {
-    srand48(long(std::time(nullptr)));
+    srand48(drawSeed());
     const int block = int(MiniType::Block);
     auto add = [this](int kind, Vec2 at, float scale) {
         hMini* piece = hMini::createMini(kind);

@@ -6,6 +6,7 @@
 
 #include "TitleTestSupport.h"
 #include "board/hMini.h"
+#include "engine/RandomSeed.h"
 
 namespace {
 
@@ -16,6 +17,18 @@ protected:
         for (const auto& child : title()->getChildren())
             if (auto* piece = dynamic_cast<hMini*>(child.get())) found.push_back(piece);
         return found;
+    }
+    // The pieces' colours from left to right: what a pass drew.
+    std::vector<int> drawn() const {
+        std::vector<hMini*> all = pieces();
+        std::sort(all.begin(), all.end(), [](hMini* a, hMini* b) { return a->getPositionX() < b->getPositionX(); });
+        std::vector<int> kinds;
+        for (hMini* p : all) kinds.push_back(p->miniType);
+        return kinds;
+    }
+    void TearDown() override {
+        engine::fixDrawSeed(std::nullopt);
+        webtest::TitleTest::TearDown();
     }
     // The piece whose start position and scale are these; null if none.
     hMini* pieceAt(float x, float scale) const {
@@ -101,6 +114,17 @@ TEST_F(TitleParade, EachPieceLeavesAtTheEndOfItsSequenceAndANewPassComesEvery43S
         now = c.at;
         EXPECT_EQ(pieces().size(), c.left) << "at " << c.at << " s";
     }
+}
+
+TEST_F(TitleParade, AFixedSeedRepeatsEveryPassAndAnotherSeedDrawsOtherwise) {
+    engine::fixDrawSeed(77);
+    enter(false);
+    const auto first = drawn();
+    advance(43.05);
+    EXPECT_EQ(drawn(), first) << "the second pass re-seeds with the same seed";
+    engine::fixDrawSeed(78);
+    enter(false);
+    EXPECT_NE(drawn(), first);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "SdlTestSupport.h"
 #include "engine_sdl/SdlImageIO.h"
@@ -121,12 +122,27 @@ TEST_F(KeloProgram, BadOptionsAreRefusedWithTheReason) {
     for (Case c : {Case{"--frobnicate", "unknown option '--frobnicate'"}, Case{"--frames ten", "--frames"},
                    Case{"--frames", "needs a value"}, Case{"--lang fr", "--lang wants en, ko or ja"},
                    Case{"--window 1280", "--window"}, Case{"--screenshot-at soon:x.png", "--screenshot-at"},
-                   Case{"--every 0", "--every"}, Case{"--gallery nope", "--gallery wants one of: ok"}}) {
+                   Case{"--every 0", "--every"}, Case{"--gallery nope", "--gallery wants one of: ok"},
+                   Case{"--seed soon", "--seed wants a whole number"}, Case{"extra", "unknown option 'extra'"},
+                   Case{"--frames 60 --screenshot-at 1.5:x.png", "after the last of --frames 60"}}) {
         const Outcome o = run(c.args);
         EXPECT_EQ(o.exitCode, 2) << c.args;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << c.args << ": " << o.err;
         EXPECT_NE(o.err.find("usage: kelo"), std::string::npos) << c.args;
     }
+}
+
+TEST_F(KeloProgram, TwoHeadlessRunsOfTwentySecondsOfTheTitleGiveTheSamePicture) {
+    // The parade draws its colours from the seed; a pass re-seeding from it is covered in TitleParade.
+    auto shot = [&](const std::string& name) {
+        const fs::path file = dir_ / name;
+        const Outcome o = run("--headless --frames 1200 --screenshot " + file.string());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        return slurp(file);
+    };
+    const std::string first = shot("first.png"), second = shot("second.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "two headless runs of the title differ";
 }
 
 TEST_F(KeloProgram, GalleryShowsItsBoxInsteadOfTheIntro) {
@@ -144,9 +160,12 @@ TEST_F(KeloProgram, GalleryShowsItsBoxInsteadOfTheIntro) {
 TEST_F(KeloProgram, HelpExplainsTheOptions) {
     const Outcome o = run("--help");
     EXPECT_EQ(o.exitCode, 0);
-    for (const char* option : {"--headless", "--frames", "--screenshot", "--screenshot-at", "--lang", "--window",
-                               "--exact-fit", "--show-all"})
+    for (const char* option : {"--headless", "--frames N ", "--screenshot PATH", "--screenshot-at S:PATH", "--lang",
+                               "--window WxH", "--exact-fit", "--show-all", "--seed N", "--help"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
+    // Continued help lines line up under the first.
+    EXPECT_NE(o.out.find("\n                          may be given several times\n"), std::string::npos) << o.out;
+    EXPECT_EQ(run("-h").out, o.out);
 }
 
 TEST_F(KeloProgram, WithoutADisplayAWindowRunSaysSoAndFails) {
