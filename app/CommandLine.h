@@ -30,6 +30,14 @@ struct CommandLine {
     // kHeadlessSeed, so headless runs repeat.
     std::optional<long> seed;
     static constexpr long kHeadlessSeed = 1;
+    // Opens the match screen in this play mode (1-4) instead of the intro, after the account.
+    int match = 0;
+    // Mode 3: the stage card (0-11) to choose; -1 none.
+    int stage = -1;
+    // The computer stage (0-11) that steers the player's board; -1 none.
+    int autoplay = -1;
+    // The nickname to register when no account is stored; generated when empty.
+    std::string nickname;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

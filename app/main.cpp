@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "MatchStart.h"
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
 #include "Screenshots.h"
@@ -21,6 +22,8 @@ namespace {
 // Longest step a slow frame may take in a window: a stall (a dragged window, a debugger) must not
 // make the game jump seconds ahead.
 constexpr double kLongestStep = 0.25;
+// How long a directly opened match screen waits for the web service's account reply.
+constexpr double kAccountSeconds = 20;
 
 class Run {
 public:
@@ -78,7 +81,7 @@ public:
             capture(shots_.atEnd());
             backend_.renderer().render(list);
         }
-        return failed_ ? 1 : 0;
+        return failed_ || MatchStart::failed() ? 1 : 0;
     }
 
 private:
@@ -134,6 +137,11 @@ int main(int argc, char** argv) {
     }
     // The gallery takes the intro's place once the launch has set the language and the screen fit.
     if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
+    if (cl->match) {
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname});
+        MatchStart::WaitForAccount(kAccountSeconds);
+        if (MatchStart::failed()) return 1;
+    }
     engine::View* view = engine::Director::getInstance()->getOpenGLView();
     if (cl->fit != CommandLine::Fit::Stored) {
         const engine::Size design = view->getDesignResolutionSize();

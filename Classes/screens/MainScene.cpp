@@ -4,7 +4,7 @@
 
 #include "board/hBoard.h"
 #include "board/hBoardPlay.h"
-#include "engine/ActionScale.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteBatchNode.h"
@@ -12,7 +12,10 @@
 #include "shell/LocalizedString.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
+#include "screens/hMatchInput.h"
+#include "widgets/hBgr.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hResult.h"
 
 using namespace engine;
 
@@ -68,6 +71,8 @@ MainScene* MainScene::running() {
     return dynamic_cast<MainScene*>(scene->getChildren().front().get());
 }
 
+MainScene::MainScene() = default;
+
 MainScene::~MainScene() {
     if (shown_) *shown_ = false;
 }
@@ -109,12 +114,15 @@ bool MainScene::init() {
     } else if (mode == ComputerMatch) {
         initSingleBattle();
         opponentBoard()->aiEnabled = true;
+    } else {
+        initJoinlayer();
     }
     if (mode != SinglePlay) {
         initResultLayer();
         initBtnLayer();
         JoinShow();
     }
+    initInput();
     return true;
 }
 
@@ -186,9 +194,56 @@ void MainScene::ConnectSocket(float) {
     hSocket::get()->connect((quick ? game->serverHostA : game->serverHostB).c_str(), port);
 }
 
+void MainScene::initJoinlayer() {
+    Node* room = roomLayer();
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre(win.width / 2, win.height / 2);
+    const bool roomMatch = hGame::get()->gameMode == RoomMatch;
+    room->addChild(hBgr::create(), kClouds, kClouds);
+    Sprite* emblem = hUtil::CreateSpriteGame(Rect(469, 1030, 305, 169));
+    emblem->setScale(0.9f);
+    emblem->setPosition(centre + Vec2(0, 145));
+    room->addChild(emblem, kEmblem, kEmblem);
+    for (int tag : {kWaitMarkPlayer, kWaitMarkOpponent}) {
+        Sprite* mark = hUtil::CreateSpriteGame(Rect(0, 1394, 298, 146));
+        const float half = mark->getContentSize().width / 2;
+        mark->setPosition(tag == kWaitMarkPlayer ? 83 + half : win.width - half - 83, 380);
+        mark->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f))));
+        mark->setVisible(!roomMatch);
+        room->addChild(mark, tag, tag);
+    }
+    struct RoomButton {
+        int tag;
+        Rect rect;
+        const char* text;
+        float dy;
+        bool shown;
+    };
+    const RoomButton buttons[] = {
+        {kReadyButton, Rect(1277, 355, 300, 111), "btn_text_ready", 10, !roomMatch},
+        {kUnreadyButton, Rect(1554, 938, 300, 111), "btn_text_unready", -110, !roomMatch},
+        {kExitButton, Rect(1501, 647, 300, 111), "btn_text_exit", -230, true},
+        {kMakeRoomButton, Rect(1277, 355, 300, 111), "btn_text_make", 10, roomMatch},
+        {kJoinRoomButton, Rect(1554, 938, 300, 111), "btn_text_join", -110, roomMatch},
+    };
+    for (const RoomButton& b : buttons) {
+        if (!roomMatch && (b.tag == kMakeRoomButton || b.tag == kJoinRoomButton)) continue;
+        ControlButton* button = hUtil::CreateMainButton(b.rect, b.text);
+        button->setPosition(centre + Vec2(0, b.dy));
+        button->setEnabled(false);
+        button->setVisible(b.shown);
+        room->addChild(button, b.tag, b.tag);
+    }
+    if (roomMatch) {
+        hMsgbox* nick = hMsgbox::createNickInput(LocalizedString::Create("ROOMNICK"));
+        addChild(nick, hMsgbox::kTagNickname, hMsgbox::kTagNickname);
+    }
+}
+
 void MainScene::initSingleBattle() {
     Node* room = roomLayer();
     const Size win = Director::getInstance()->getWinSize();
+    room->addChild(hBgr::create(), kClouds, kClouds);
     for (int i = 0; i < kStages; ++i) {
         ControlButton* card = hUtil::CreateCardButton(i + 1);
         card->setPosition(140 + 200 * (i % 6), 530 - 260 * (i / 6));
@@ -208,6 +263,10 @@ void MainScene::initResultLayer() {
     blocker->setPreferredSize(win);
     blocker->setPosition(win.width / 2, win.height / 2);
     resultLayer()->addChild(blocker, kResultBlocker, kResultBlocker);
+    hResult* panel = hResult::create();
+    panel->closeButton()->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideResultLayer,
+                                                              ControlEvent::TouchUpInside);
+    resultLayer()->addChild(panel, kResultPanel, kResultPanel);
 }
 
 void MainScene::initBtnLayer() {

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "board/hBoardHost.h"
+#include "widgets/hPad.h"
 #include "engine/ControlButton.h"
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
 
 class hBoard;
+class hMatchInput;
+class hResult;
 
-class MainScene : public engine::Layer, public hBoardHost {
+class MainScene : public engine::Layer, public hBoardHost, public hPadListener {
 public:
     // Children of the screen (z-order equal to the tag unless noted).
     static constexpr int kBackground = 1, kTop = 9100, kPlayerName = 901, kOpponentName = 902,
@@ -68,6 +71,7 @@ public:
     void hSocketClosed(engine::Ref* object);
     void hSocketReceived(engine::Ref* object);
     void hSocketError(engine::Ref* object);
+    void initJoinlayer();
     void initSingleBattle();
     void initResultLayer();
     void initBtnLayer();
@@ -107,6 +111,12 @@ public:
     // The chain counter's text for a chain of `chain`, in the cells of the "game_combo" map.
     static std::string ComboText(int chain);
 
+    // The player's controls (MainSceneInput.cpp): the stick's reports go to the input helper.
+    void padTouchEvent(int direction) override;
+    hMatchInput* input() const { return input_.get(); }
+    // The result panel of modes 1-3, or null.
+    hResult* resultPanel() const;
+
     // Stages and single play (MainSceneSingle.cpp).
     void initSingle();
     void touchUpInsideSingle(engine::Ref* button, engine::ControlEvent event);
@@ -131,8 +141,10 @@ public:
     hBoard* opponentBoard() const;
 
 protected:
-    MainScene() = default;
+    MainScene();
     ~MainScene() override;
+    MainScene(const MainScene&) = delete;
+    MainScene& operator=(const MainScene&) = delete;
     bool init();
 
 private:
@@ -152,22 +164,25 @@ private:
     // Mode 4: the HUD and the buttons at `Start`, the HUD at the top-out.
     void StartSingle();
     void StopSingle();
+    // Steps 13 and 14 of the build: the controls of `hGame::padType` and the keys.
+    void initInput();
     // The player's input from `Start` on.
     void StartInput();
     // The result panel counted in, and put away.
     void ShowResult();
     void HideResult();
-    // The result panel's close button, or null.
-    engine::Node* ResultCloseButton() const;
+    // The top bar shows the profile as it now is.
+    void RefreshTop();
     // The headless driver's look at the screen, every frame while autoplay is on.
     void AutoplayStep(float dt);
 
+    std::unique_ptr<hMatchInput> input_;
     // Cleared when the screen is left, so that a late web reply finds no screen to act on.
     std::shared_ptr<bool> shown_;
-    // What the match report was sent with, for reading its reply.
-    int reportOutcome_ = 0;
+    // The longest chain the match report was sent with, for reading its reply.
     int reportChain_ = 0;
     int autoplayCard_ = -1;
     bool autoplayPicked_ = false;
     float resultShownFor_ = 0;
+    float autoplayWaited_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hResult.h"
 
 using namespace engine;
 
@@ -262,6 +263,18 @@ void MainScene::MsgHideDefault(Ref* button, ControlEvent) {
     if (box) box->Delete();
 }
 
-void MainScene::ShowResult() { resultLayer()->setVisible(true); }
-void MainScene::HideResult() { resultLayer()->setVisible(false); }
-Node* MainScene::ResultCloseButton() const { return nullptr; }
+hResult* MainScene::resultPanel() const {
+    Node* layer = resultLayer();
+    return layer ? layer->getChildByTag<hResult>(kResultPanel) : nullptr;
+}
+
+void MainScene::ShowResult() {
+    if (hResult* panel = resultPanel()) {
+        panel->Refresh();
+        panel->Show();
+    }
+}
+
+void MainScene::HideResult() {
+    if (hResult* panel = resultPanel()) panel->Hide();
+}

@@ -12,6 +12,7 @@
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hResult.h"
 
 using namespace engine;
 
@@ -137,8 +138,13 @@ void MainScene::CardOpenAction() {
 void MainScene::SingleRequest(int res) {
     hGame* game = hGame::get();
     resultState = kNoResult;
-    reportOutcome_ = res;
     reportChain_ = playerBoard()->maxChain;
+    if (hResult* panel = resultPanel()) {
+        panel->outcome = res;
+        panel->prevLevel = game->level;
+        panel->shownRate = game->rate;
+        panel->maxChain = reportChain_;
+    }
     const int stage = opponentBoard()->aiLevel + 1;
     hWeb::send(hWeb::load().UserSingle(game->resultSerial, res, stage, reportChain_, game->userKey),
                [this, shown = shown_](HttpClient* client, const HttpResponse& response) {
@@ -156,5 +162,17 @@ void MainScene::onHttpRequestCompleted(HttpClient*, const HttpResponse* response
     if (reply.code != hWebReply::kDone) return;
     const hWebReport report = hWebReport::From(reply);
     if (const int level = hAccount::WriteReport(report)) newLevel = level;
+    RefreshTop();
+    if (hResult* panel = resultPanel()) {
+        panel->chainCoins = report.chainCoins;
+        panel->chainExp = report.chainExp;
+        panel->finalCoins = report.finalCoins;
+        panel->finalExp = report.finalExp;
+        panel->baseCoins = report.baseCoins(panel->outcome, reportChain_);
+        panel->baseExp = report.baseExp(reportChain_);
+        panel->Refresh();
+    }
     resultState = kResultArrived;
 }
+
+void MainScene::RefreshTop() {}

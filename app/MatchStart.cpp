@@ -1,0 +1,116 @@
+// The account before a directly opened match screen, then the screen itself.
+#include "MatchStart.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/Scene.h"
+#include "online/hAccount.h"
+#include "online/hWeb.h"
+#include "online/hWebReply.h"
+#include "screens/MainScene.h"
+#include "shell/hGame.h"
+
+using namespace engine;
+
+namespace {
+
+// A generated nickname that is taken is tried again with other digits, a few times.
+constexpr int kNicknameTries = 5;
+
+MatchStartOptions options_;
+bool failed_ = false;
+bool opened_ = false;
+int tries_ = 0;
+
+void fail(const std::string& why) {
+    std::fprintf(stderr, "kelo: %s\n", why.c_str());
+    failed_ = true;
+    Director::getInstance()->end();
+}
+
+// Eight characters, as the title's nickname box takes at most.
+std::string generatedNickname() {
+    char name[16];
+    std::snprintf(name, sizeof(name), "kelo%04ld", lrand48() % 10000);
+    return name;
+}
+
+void openScreen() {
+    hGame* game = hGame::get();
+    game->gameMode = options_.mode;
+    // For this run only: the stored "STAGE" is left as it is.
+    if (options_.stage > game->stageOpen) game->stageOpen = options_.stage;
+    Scene* scene = MainScene::createScene();
+    auto* screen = scene->getChildren().empty() ? nullptr : dynamic_cast<MainScene*>(scene->getChildren().front().get());
+    if (!screen) return fail("the match screen could not be built");
+    if (options_.autoplay >= 0) screen->SetAutoplay(options_.autoplay, options_.stage < 0 ? 0 : options_.stage);
+    Director::getInstance()->replaceScene(scene);
+    opened_ = true;
+}
+
+void registerAccount();
+
+void onRegistered(HttpClient*, const HttpResponse& response) {
+    const hWebReply reply = hWebReply::Read(&response);
+    if (reply.status != hWebReply::Status::Read)
+        return fail("the web service did not answer the registration (" + response.errorBuffer + ")");
+    if (reply.code == hWebReply::kDone) {
+        hAccount::WriteProfile(hWebProfile::From(reply), true);
+        hAccount::StoreIdentity();
+        std::printf("registered as %s\n", hGame::get()->nickname.c_str());
+        std::fflush(stdout);
+        return openScreen();
+    }
+    if (reply.code == hWebReply::kRefused && options_.nickname.empty() && ++tries_ < kNicknameTries)
+        return registerAccount();
+    fail(reply.code == hWebReply::kRefused ? "the nickname is taken; choose another with --nickname NAME"
+                                           : "the web service refused the nickname");
+}
+
+void registerAccount() {
+    const std::string name = options_.nickname.empty() ? generatedNickname() : options_.nickname;
+    hWeb::send(hWeb::load().NewUser(name), onRegistered);
+}
+
+void onProfile(HttpClient*, const HttpResponse& response) {
+    const hWebReply reply = hWebReply::Read(&response);
+    if (reply.status != hWebReply::Status::Read)
+        return fail("the web service did not answer the account check (" + response.errorBuffer + ")");
+    if (reply.code == hWebReply::kDone) {
+        hAccount::WriteProfile(hWebProfile::From(reply), false);
+        return openScreen();
+    }
+    if (reply.code == hWebReply::kRefused) {
+        // As the title does: a refused account is forgotten and a new one registered.
+        hAccount::ForgetStoredAccount();
+        return registerAccount();
+    }
+    fail("the web service answered the account check with an unknown code");
+}
+
+}  // namespace
+
+void MatchStart::Begin(const MatchStartOptions& options) {
+    options_ = options;
+    Director::getInstance()->runWithScene(Scene::create());
+    hGame* game = hGame::get();
+    if (game->userKey.empty()) registerAccount();
+    else hWeb::send(hWeb::load().UserInfo(game->userIndex, game->userKey), onProfile);
+}
+
+void MatchStart::WaitForAccount(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!opened_ && !failed_) {
+        if (std::chrono::steady_clock::now() > deadline) return fail("the web service did not answer in time");
+        Director::getInstance()->mainLoop(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Director::getInstance()->mainLoop(0);  // the match screen takes over
+}
+
+bool MatchStart::failed() { return failed_; }
