@@ -14,8 +14,11 @@
 #include "shell/hUtil.h"
 #include "screens/hMatchInput.h"
 #include "widgets/hBgr.h"
+#include "widgets/hInfo.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hName.h"
 #include "widgets/hResult.h"
+#include "widgets/hTop.h"
 
 using namespace engine;
 
@@ -90,13 +93,27 @@ bool MainScene::init() {
     background->setPosition(win.width / 2, win.height / 2);
     addChild(background, kBackground, kBackground);
 
+    hTop* top = hTop::create();
+    top->setPosition(0, win.height - top->getContentSize().height);
+    top->Refresh();
+    top->Change3();
+    addChild(top, hTop::kTagMatch, hTop::kTagMatch);
+
+    if (mode != SinglePlay) {
+        for (int tag : {hName::kTagPlayer, hName::kTagOpponent}) {
+            hName* plate = hName::create();
+            plate->setPosition(win.width / 2 - plate->getContentSize().width / 2, tag == hName::kTagPlayer ? 130 : 60);
+            addChild(plate, tag, tag);
+        }
+    }
+
     initBoards();
 
     auto* effects = SpriteBatchNode::create("game_effects.png", kEffectsCapacity);
     effects->setBlendMode(BlendMode::Additive);
     addChild(effects, kEffects, kEffects);
 
-    for (int tag : {kRoomLayer, kResultLayer, kItemLayer, kDPadLayer, kStickLayer}) addChild(Layer::create(), tag, tag);
+    for (int tag : {kRoomLayer, kResultLayer, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer}) addChild(Layer::create(), tag, tag);
     resultLayer()->setVisible(false);
 
     SetupBoards();
@@ -238,7 +255,42 @@ void MainScene::initJoinlayer() {
         hMsgbox* nick = hMsgbox::createNickInput(LocalizedString::Create("ROOMNICK"));
         addChild(nick, hMsgbox::kTagNickname, hMsgbox::kTagNickname);
     }
+    initPanels();
 }
+
+void MainScene::initPanels() {
+    const Size win = Director::getInstance()->getWinSize();
+    Node* room = roomLayer();
+    for (int tag : {hInfo::kTagPlayer, hInfo::kTagOpponent}) {
+        hInfo* panel = hInfo::create();
+        const bool opponent = tag == hInfo::kTagOpponent;
+        panel->CreateInfo(opponent);
+        // Panels turn about their centre; the corner stands where the layout puts it.
+        const Size size = panel->getContentSize();
+        const float left = opponent ? win.width - size.width - 45 : 45;
+        panel->setPosition(left + size.width / 2, 60 + size.height / 2);
+        room->addChild(panel, tag, tag);
+    }
+    hInfo* player = playerPanel();
+    hGame* game = hGame::get();
+    player->playerName = game->nickname;
+    player->rate = game->rate;
+    player->level = game->level;
+    player->record1 = game->record1;
+    player->record2 = game->record2;
+    player->record3 = game->record3;
+    player->record4 = game->record4;
+    player->winStreak = game->winStreak;
+    player->Refresh();
+    player->cloudLevel = game->cloudLevel;
+    player->bubbleLevel = game->bubbleLevel;
+    player->magnetLevel = game->magnetLevel;
+    player->ItemRefresh();
+    opponentPanel()->ItemRefresh();
+}
+
+hInfo* MainScene::playerPanel() const { return roomLayer()->getChildByTag<hInfo>(hInfo::kTagPlayer); }
+hInfo* MainScene::opponentPanel() const { return roomLayer()->getChildByTag<hInfo>(hInfo::kTagOpponent); }
 
 void MainScene::initSingleBattle() {
     Node* room = roomLayer();
@@ -255,6 +307,7 @@ void MainScene::initSingleBattle() {
     exit->setPosition(win.width - 200, 70);
     exit->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideSingleBattle, ControlEvent::TouchUpInside);
     room->addChild(exit, kExitButton, kExitButton);
+    initPanels();
 }
 
 void MainScene::initResultLayer() {
@@ -303,26 +356,26 @@ void MainScene::setShown(int tag, bool shown) {
 
 void MainScene::JoinShow() {
     const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, kDPadLayer, kStickLayer})
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
         setShown(tag, false);
     if (plates) {
-        setShown(kPlayerName, false);
-        setShown(kOpponentName, false);
+        setShown(hName::kTagPlayer, false);
+        setShown(hName::kTagOpponent, false);
     }
-    setShown(kTop, true);
+    setShown(hTop::kTagMatch, true);
     setShown(kRoomLayer, true);
     hGame::hideAd();
 }
 
 void MainScene::GameShow() {
     const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, kDPadLayer, kStickLayer})
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
         setShown(tag, true);
     if (plates) {
-        setShown(kPlayerName, true);
-        setShown(kOpponentName, true);
+        setShown(hName::kTagPlayer, true);
+        setShown(hName::kTagOpponent, true);
     }
-    setShown(kTop, false);
+    setShown(hTop::kTagMatch, false);
     setShown(kRoomLayer, false);
 }
 

@@ -12,15 +12,16 @@
 #include "engine/Scene.h"
 
 class hBoard;
+class hInfo;
 class hMatchInput;
 class hResult;
+class hSingle;
 
 class MainScene : public engine::Layer, public hBoardHost, public hPadListener {
 public:
-    // Children of the screen (z-order equal to the tag unless noted).
-    static constexpr int kBackground = 1, kTop = 9100, kPlayerName = 901, kOpponentName = 902,
-                         kEffects = 2505, kRoomLayer = 9002, kResultLayer = 9503, kItemLayer = 8000,
-                         kDPadLayer = 9400, kStickLayer = 9300;
+    // Children of the screen (z-order equal to the tag unless noted); the top bar, the name plates,
+    // the control layers and single play's HUD and buttons carry the tags their classes name.
+    static constexpr int kBackground = 1, kEffects = 2505, kRoomLayer = 9002, kResultLayer = 9503, kItemLayer = 8000;
     // The banners of the match flow, removed when their animation ends.
     static constexpr int kReadyBanner = 70000, kReadyZ = 7000, kGoBanner = 70001, kGoZ = 7001;
     // The comets' z-order in the effects batch and the chain counter's on the screen.
@@ -28,17 +29,14 @@ public:
     // Children of the room layer.
     static constexpr int kClouds = 2, kEmblem = 3, kWaitMarkPlayer = 2599, kWaitMarkOpponent = 2600,
                          kReadyButton = 2404, kUnreadyButton = 2405, kExitButton = 2403, kMakeRoomButton = 2409,
-                         kJoinRoomButton = 2410, kPlayerPanel = 2601, kOpponentPanel = 2602;
+                         kJoinRoomButton = 2410;
     // Stage card i (0-11) of mode 3 is tag kFirstCard + i.
     static constexpr int kFirstCard = 2200, kStages = 12;
-    // Children of the result layer; the panel's own close button is its child kResultClose.
-    static constexpr int kResultBlocker = 1, kResultPanel = 2701, kResultClose = 20;
+    // Children of the result layer.
+    static constexpr int kResultBlocker = 1, kResultPanel = 2701;
     // The item buttons: cloud, bubble, magnet on the left edge (x1) and on the right edge (x2).
     static constexpr int kCloudLeft = 11, kCloudRight = 12, kBubbleLeft = 21, kBubbleRight = 22,
                          kMagnetLeft = 31, kMagnetRight = 32;
-    // Single play: the HUD, the pause button, and the menu's resume and retry buttons (its exit
-    // button is kExitButton); the menu itself is hMsgbox::kTagMenu.
-    static constexpr int kSingleHud = 2500, kPauseButton = 2502, kResumeButton = 2412, kRetryButton = 2413;
     // `resultState`: no result yet, the result arrived, the opponent left during the match.
     static constexpr int kNoResult = 0, kResultArrived = 1, kOpponentLeft = 2;
     // `Result` gives up after this many 0.5 s steps.
@@ -114,8 +112,11 @@ public:
     // The player's controls (MainSceneInput.cpp): the stick's reports go to the input helper.
     void padTouchEvent(int direction) override;
     hMatchInput* input() const { return input_.get(); }
-    // The result panel of modes 1-3, or null.
+    // The result panel and the two player panels of modes 1-3, the HUD of mode 4; or null.
     hResult* resultPanel() const;
+    hInfo* playerPanel() const;
+    hInfo* opponentPanel() const;
+    hSingle* singleHud() const;
 
     // Stages and single play (MainSceneSingle.cpp).
     void initSingle();
@@ -159,6 +160,8 @@ private:
     void ShowMessage(const char* key, void (MainScene::*handler)(engine::Ref*, engine::ControlEvent));
     // Sets a child's visibility when it exists.
     void setShown(int tag, bool shown);
+    // The two player panels of modes 1-3, hidden, the player's item levels copied in.
+    void initPanels();
     // Mode 3: the levels both boards play a chosen stage with.
     void PrepareStage(int stage);
     // Mode 4: the HUD and the buttons at `Start`, the HUD at the top-out.

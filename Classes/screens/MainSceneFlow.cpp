@@ -11,8 +11,11 @@
 #include "shell/LocalizedString.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
+#include "widgets/hInfo.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hName.h"
 #include "widgets/hResult.h"
+#include "widgets/hSingle.h"
 
 using namespace engine;
 
@@ -49,6 +52,18 @@ void MainScene::Ready(float) {
         }
         playerBoard()->SetGame();
         opponentBoard()->SetGame();
+    }
+    if (mode == SinglePlay) {
+        singleHud()->Reset();
+        singleHud()->Refresh();
+    } else if (mode != ComputerMatch) {
+        for (hInfo* panel : {playerPanel(), opponentPanel()}) {
+            panel->UnReady();
+            panel->ItemReset();
+            panel->ItemEnable(true);
+        }
+        getChildByTag<hName>(hName::kTagPlayer)->setPlayerName(playerPanel()->playerName.c_str());
+        getChildByTag<hName>(hName::kTagOpponent)->setPlayerName(opponentPanel()->playerName.c_str());
     }
     if (mode != SinglePlay) hGame::recStart();
 
@@ -189,7 +204,7 @@ void MainScene::touchUpInsideSingleBattle(Ref* button, ControlEvent) {
 
 void MainScene::touchUpInsideResultLayer(Ref* button, ControlEvent) {
     ControlButton* b = Pressed(button);
-    if (!b || b->getTag() != kResultClose) return;
+    if (!b || b->getTag() != hResult::kClose) return;
     hGame* game = hGame::get();
     HideResult();
     game->playSound("sfx_drop.mp3");
@@ -214,7 +229,7 @@ void MainScene::touchUpInsideResultLayer(Ref* button, ControlEvent) {
 void MainScene::EndInfi(Node*) {
     auto* menu = getChildByTag<hMsgbox>(hMsgbox::kTagMenu);
     if (!menu) return;
-    if (auto* resume = menu->panel()->getChildByTag<ControlButton>(kResumeButton)) resume->setEnabled(false);
+    if (auto* resume = menu->panel()->getChildByTag<ControlButton>(hSingle::kTagResume)) resume->setEnabled(false);
     menu->Show();
 }
 

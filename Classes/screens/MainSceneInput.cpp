@@ -2,6 +2,7 @@
 #include "screens/MainScene.h"
 #include "screens/hMatchInput.h"
 #include "shell/hGame.h"
+#include "widgets/hTop.h"
 
 void MainScene::initInput() {
     input_ = std::make_unique<hMatchInput>(this);
@@ -11,6 +12,10 @@ void MainScene::initInput() {
     default: input_->initTouchListener(); break;
     }
     input_->initKeyListener();
+    // The top bar folds its panels away at any touch of the screen.
+    input_->onAnyTouchBegan = [this] {
+        if (auto* top = getChildByTag<hTop>(hTop::kTagMatch)) top->Hide();
+    };
 }
 
 void MainScene::StartInput() { input_->scheduleStepkey(); }

@@ -1,5 +1,7 @@
 // MainScene: the stage cards and their opening, single play's menu and pause button, and the
 // computer match's report to the web service.
+#include <utility>
+
 #include "board/hBoard.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -11,8 +13,12 @@
 #include "shell/LocalizedString.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
+#include "widgets/hInfo.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hName.h"
 #include "widgets/hResult.h"
+#include "widgets/hSingle.h"
+#include "widgets/hTop.h"
 
 using namespace engine;
 
@@ -21,38 +27,25 @@ namespace {
 constexpr float kFirstReadyDelay = 2.0f;
 constexpr float kRetryReadyDelay = 1.0f;
 constexpr float kCardFlipWait = 0.3f, kCardTurn = 0.3f, kCardEnabledAt = 0.55f;
-
-struct MenuButton {
-    int tag;
-    Rect rect;
-    const char* text;
-    float dy;
-};
-const MenuButton kMenuButtons[] = {
-    {MainScene::kResumeButton, Rect(1277, 355, 300, 111), "btn_text_resume", 120},
-    {MainScene::kRetryButton, Rect(1621, 468, 300, 111), "btn_text_retry", 0},
-    {MainScene::kExitButton, Rect(1501, 647, 300, 111), "btn_text_exit", -120},
-};
+// The HUD stands this far from the idle board's corner.
+const Vec2 kHudOffset(30, 30);
 
 }  // namespace
 
+hSingle* MainScene::singleHud() const { return getChildByTag<hSingle>(hSingle::kTagHud); }
+
 void MainScene::initSingle() {
-    const Size win = Director::getInstance()->getWinSize();
-    hMsgbox* menu = hMsgbox::createMenu();
+    hSingle* hud = hSingle::create();
+    hud->setPosition(opponentBoard()->getPosition() + kHudOffset);
+    addChild(hud, hSingle::kTagHud, hSingle::kTagHud);
+    hMsgbox* menu = hSingle::CreateMenu();
     addChild(menu, hMsgbox::kZMenu, hMsgbox::kTagMenu);
-    Node* panel = menu->panel();
-    const Vec2 centre(panel->getContentSize().width / 2, panel->getContentSize().height / 2);
-    for (const MenuButton& m : kMenuButtons) {
-        ControlButton* button = hUtil::CreateMainButton(m.rect, m.text);
-        button->setPosition(centre + Vec2(0, m.dy));
-        button->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideSingle, ControlEvent::TouchUpInside);
-        panel->addChild(button, m.tag, m.tag);
-    }
-    ControlButton* pause = hUtil::CreateMainButton(Rect(1712, 179, 165, 140), nullptr);
-    pause->setPosition(win.width - 120, win.height - 90);
-    pause->setEnabled(false);
+    for (int tag : {hSingle::kTagResume, hSingle::kTagRetry, hSingle::kTagExit})
+        menu->panel()->getChildByTag<ControlButton>(tag)->addTargetWithActionForControlEvents(
+            this, &MainScene::touchUpInsideSingle, ControlEvent::TouchUpInside);
+    ControlButton* pause = hSingle::CreatePauseButton();
     pause->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideSingle, ControlEvent::TouchUpInside);
-    addChild(pause, kPauseButton, kPauseButton);
+    addChild(pause, hSingle::kTagPause, hSingle::kTagPause);
     scheduleOnce(&MainScene::Ready, kFirstReadyDelay);
 }
 
@@ -63,17 +56,17 @@ void MainScene::touchUpInsideSingle(Ref* button, ControlEvent) {
     auto* menu = getChildByTag<hMsgbox>(hMsgbox::kTagMenu);
     hBoard* player = playerBoard();
     switch (b->getTag()) {
-    case kPauseButton:
+    case hSingle::kTagPause:
         player->paused = true;
         game->playSound("sfx_drop.mp3");
         menu->Show();
         break;
-    case kResumeButton:
+    case hSingle::kTagResume:
         game->playSound("sfx_drop.mp3");
         menu->Hide();
         player->paused = false;
         break;
-    case kRetryButton:
+    case hSingle::kTagRetry:
         game->stopBgm();
         game->playSound("sfx_drop.mp3");
         // A top-out's menu still on its way must not open over the new game.
@@ -81,10 +74,10 @@ void MainScene::touchUpInsideSingle(Ref* button, ControlEvent) {
         player->state = 0;
         player->paused = false;
         scheduleOnce(&MainScene::Ready, kRetryReadyDelay);
-        getChildByTag<ControlButton>(kPauseButton)->setEnabled(false);
+        getChildByTag<ControlButton>(hSingle::kTagPause)->setEnabled(false);
         menu->Hide();
         break;
-    case kExitButton:
+    case hSingle::kTagExit:
         game->playSound("sfx_drop.mp3");
         Director::getInstance()->replaceScene(TitleScene::createLobbyScene(), 1.0f, Color3B::BLACK);
         hGame::LoadFullAD();
@@ -94,29 +87,49 @@ void MainScene::touchUpInsideSingle(Ref* button, ControlEvent) {
 }
 
 void MainScene::StartSingle() {
-    getChildByTag<ControlButton>(kPauseButton)->setEnabled(true);
+    singleHud()->Start();
+    getChildByTag<ControlButton>(hSingle::kTagPause)->setEnabled(true);
     auto* menu = getChildByTag<hMsgbox>(hMsgbox::kTagMenu);
-    menu->panel()->getChildByTag<ControlButton>(kResumeButton)->setEnabled(true);
+    menu->panel()->getChildByTag<ControlButton>(hSingle::kTagResume)->setEnabled(true);
 }
 
-void MainScene::StopSingle() {}
+void MainScene::StopSingle() { singleHud()->Stop(); }
+
+void MainScene::SingleTurnReport(const hBoard& board) {
+    if (hSingle* hud = singleHud()) hud->ReportTurn(board.chain, board.attackTotal, board.chainSteps, board.maxChain);
+}
 
 void MainScene::PrepareStage(int stage) {
     hGame* game = hGame::get();
-    hBoard* player = playerBoard();
-    hBoard* opponent = opponentBoard();
-    player->cloudLevel = game->cloudLevel;
-    player->bubbleLevel = game->bubbleLevel;
-    player->magnetLevel = game->magnetLevel;
-    opponent->cloudLevel = opponent->bubbleLevel = opponent->magnetLevel = 4 * stage + 2;
+    hInfo* mine = playerPanel();
+    hInfo* computer = opponentPanel();
+    for (hInfo* panel : {mine, computer}) panel->cloudPicked = panel->bubblePicked = panel->magnetPicked = true;
+    mine->cloudLevel = game->cloudLevel;
+    mine->bubbleLevel = game->bubbleLevel;
+    mine->magnetLevel = game->magnetLevel;
+    computer->cloudLevel = computer->bubbleLevel = computer->magnetLevel = 4 * stage + 2;
+    mine->playerName = game->nickname;
+    computer->playerName = hUtil::Ai2name(stage);
+    for (hInfo* panel : {mine, computer}) panel->ItemRefresh();
+    for (auto [board, panel] : {std::pair{playerBoard(), mine}, std::pair{opponentBoard(), computer}}) {
+        board->cloudLevel = panel->cloudLevel;
+        board->bubbleLevel = panel->bubbleLevel;
+        board->magnetLevel = panel->magnetLevel;
+    }
+    getChildByTag<hName>(hName::kTagPlayer)->setPlayerName(game->nickname.c_str());
+    getChildByTag<hName>(hName::kTagOpponent)->setPlayerName(computer->playerName.c_str());
 }
 
-hBoardItems MainScene::PanelItems(const hBoard&) {
-    if (hGame::get()->gameMode == SinglePlay) return {};
-    return {true, true, true};
+// Boards bring their panel's picks into each game.
+hBoardItems MainScene::PanelItems(const hBoard& board) {
+    hInfo* panel = &board == playerBoard() ? playerPanel() : opponentPanel();
+    if (!panel) return {};
+    return {panel->cloudPicked, panel->bubblePicked, panel->magnetPicked};
 }
 
-void MainScene::SingleTurnReport(const hBoard&) {}
+void MainScene::RefreshTop() {
+    if (auto* top = getChildByTag<hTop>(hTop::kTagMatch)) top->Refresh();
+}
 
 void MainScene::CardOpenAction() {
     Node* room = roomLayer();
@@ -174,5 +187,3 @@ void MainScene::onHttpRequestCompleted(HttpClient*, const HttpResponse* response
     }
     resultState = kResultArrived;
 }
-
-void MainScene::RefreshTop() {}

@@ -29,8 +29,8 @@ TEST_F(MatchBuildTest, ComputerMatchOpensOnTheWaitingViewAndSinglePlayOnTheBoard
             EXPECT_EQ(shown(tag), !c.waiting) << tag;
         EXPECT_FALSE(shown(MainScene::kResultLayer));
         EXPECT_EQ(screen()->getChildByTag(hMsgbox::kTagMenu) != nullptr, c.mode == SinglePlay);
-        EXPECT_EQ(screen()->getChildByTag(MainScene::kPlayerName) == nullptr, c.mode == SinglePlay);
-        EXPECT_EQ(screen()->getChildByTag(MainScene::kOpponentName) == nullptr, c.mode == SinglePlay);
+        EXPECT_EQ(screen()->getChildByTag(hName::kTagPlayer) == nullptr, c.mode == SinglePlay);
+        EXPECT_EQ(screen()->getChildByTag(hName::kTagOpponent) == nullptr, c.mode == SinglePlay);
     }
 }
 

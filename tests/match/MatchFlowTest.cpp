@@ -147,7 +147,7 @@ TEST_F(MatchFlowTest, SinglePlaysTopOutOpensTheMenuWithoutResumeAndNeverEnds) {
     EXPECT_FALSE(menu()->boxShown);
     advance(0.2);
     EXPECT_TRUE(menu()->boxShown);
-    EXPECT_FALSE(menuButton(MainScene::kResumeButton)->isEnabled());
+    EXPECT_FALSE(menuButton(hSingle::kTagResume)->isEnabled());
     advance(20);
     EXPECT_FALSE(screen()->isScheduled(&MainScene::Result));
     EXPECT_EQ(hostCallCount("RecStop"), 0);

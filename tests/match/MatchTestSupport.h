@@ -16,7 +16,12 @@
 #include "online/hWeb.h"
 #include "online/hWebReply.h"
 #include "screens/MainScene.h"
+#include "widgets/hInfo.h"
 #include "widgets/hMsgbox.h"
+#include "widgets/hName.h"
+#include "widgets/hResult.h"
+#include "widgets/hSingle.h"
+#include "widgets/hTop.h"
 
 namespace matchtest {
 
