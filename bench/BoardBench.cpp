@@ -52,10 +52,10 @@ BENCHMARK(BM_AiSelectionCrowded)->DenseRange(1, 4)->ArgName("strategy");
 
 // Takes the well back to `well` after a clearing step: animations stopped, particles gone.
 void restore(hBoard* board, const bench::Well& well) {
-    engine::Node* clip = board->getChildByTag(1000);
+    engine::Node* clip = board->getChildByTag(hBoard::kClipTag);
     std::vector<engine::Node*> particles;
     for (const auto& child : clip->getChildren())
-        if (child->getLocalZOrder() == 2505) particles.push_back(child.get());
+        if (child->getLocalZOrder() == hBoard::kParticleZ) particles.push_back(child.get());
     for (engine::Node* p : particles) p->removeFromParent();
     bench::lay(board, well);
     board->chain = board->chainAtDrop = 0;
@@ -92,15 +92,15 @@ void BM_CycleTickFalling(benchmark::State& state) {
     Bench b(11);
     bench::lay(b.board, bench::kTypical);
     b.board->hasCloud = b.board->hasBubble = b.board->hasMagnet = false;
-    b.board->state = 2;
+    b.board->Start();
     b.board->step(1 / 60.0f);  // releases a pair
     engine::ActionManager& actions = engine::Director::getInstance()->getActionManager();
     int restarts = 0;
     const uint64_t before = bench::allocations();
     for (auto _ : state) {
-        if (b.board->state != 4 || b.board->pivot.y < 400) {
+        if (b.board->state != hBoard::Falling || b.board->pivot.y < 400) {
             ++restarts;
-            b.board->state = 4;
+            b.board->state = hBoard::Falling;
             b.board->hardDrop = false;
             b.board->pivot = engine::Vec2(124, 726);
             b.board->aiTargetColumn = restarts % 2 ? 0 : 5;

@@ -47,7 +47,7 @@ void BM_MatchFrame(benchmark::State& state) {
     for (int i = 0; i < 60 * 5; ++i) director->stepFrame();  // past the first pairs
     uint64_t allocs = 0, frames = 0, quiet = 0, quietFalling = 0, fallingFrames = 0;
     for (auto _ : state) {
-        const bool falling = match.board(0)->state == 4 && match.board(1)->state == 4;
+        const bool falling = match.board(0)->state == hBoard::Falling && match.board(1)->state == hBoard::Falling;
         const uint64_t before = bench::allocations();
         director->stepFrame();
         const uint64_t made = bench::allocations() - before;

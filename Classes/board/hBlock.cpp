@@ -15,7 +15,6 @@ struct Worth {
 constexpr Worth kWorths[] = {{400, 640}, {300, 576}, {200, 512}, {30, 448}, {6, 384}, {1, 320}};
 constexpr float kEmptyX = 704;
 constexpr int kIcons = 6;
-constexpr int kFirstTag = 900;
 }  // namespace
 
 hBlock* hBlock::create() {
@@ -26,7 +25,7 @@ hBlock* hBlock::create() {
         Sprite* icon = Sprite::create(board::kPanels, Rect(kEmptyX, 372, 64, 62));
         icon->setAnchorPoint(Vec2(0.5f, 0.3f));
         icon->setPosition(62.0f * i + 31, 15);
-        b->addChild(icon, 7 - i, kFirstTag + i);
+        b->addChild(icon, 7 - i, kFirstIconTag + i);
     }
     return b;
 }
@@ -50,7 +49,7 @@ Rect hBlock::IconPicture(int value, int i) {
 void hBlock::Redraw(int value) {
     shown_ = value;
     for (int i = 0; i < kIcons; ++i) {
-        auto* icon = static_cast<Sprite*>(getChildByTag(kFirstTag + i));
+        auto* icon = static_cast<Sprite*>(getChildByTag(kFirstIconTag + i));
         icon->setTextureRect(IconPicture(value, i));
         icon->setScale(0);
     }
@@ -58,7 +57,7 @@ void hBlock::Redraw(int value) {
 
 void hBlock::Set(int value, float delay) {
     for (int i = 0; i < kIcons; ++i) {
-        Node* icon = getChildByTag(kFirstTag + i);
+        Node* icon = getChildByTag(kFirstIconTag + i);
         // Only the first icon redraws the row; a null step is left out of the sequence.
         CallFunc* redraw = i == 0 ? CallFunc::create([this, value] { Redraw(value); }) : nullptr;
         icon->runAction(Sequence::create(DelayTime::create(delay + 0.05f * (i + 1)), redraw, ScaleTo::create(0.1f, 0),
@@ -69,6 +68,6 @@ void hBlock::Set(int value, float delay) {
 
 void hBlock::BubbleEffect(bool on) {
     for (int i = 0; i < kIcons; ++i)
-        getChildByTag(kFirstTag + i)
+        getChildByTag(kFirstIconTag + i)
             ->runAction(Sequence::create(DelayTime::create(0.1f * i), FadeTo::create(0.05f, on ? 100 : 255)));
 }

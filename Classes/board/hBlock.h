@@ -6,7 +6,10 @@
 
 class hBlock : public engine::Layer {
 public:
-    // The 372 x 60 layer with six empty icons, tags 900-905.
+    // Icon i (0-5, from the left) is child kFirstIconTag + i.
+    static constexpr int kFirstIconTag = 900;
+
+    // The 372 x 60 layer with six empty icons.
     static hBlock* create();
 
     // Shows `value` with the pop animation, starting `delay` seconds from now.

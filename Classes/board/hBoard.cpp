@@ -54,10 +54,10 @@ hBoard* hBoard::createBoard() {
     stencil->setPosition(kBoardCentre);
     ClippingNode* clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(0);
-    b->addChild(clip, 1, 1000);
+    b->addChild(clip, 1, kClipTag);
     b->clip_ = clip;
-    clip->addChild(Layer::create(), 10000, 10000);
-    clip->addChild(Layer::create(), 2, 10001);
+    clip->addChild(Layer::create(), kOverlayTag, kOverlayTag);
+    clip->addChild(Layer::create(), 2, kMagnetLayerTag);
 
     for (int r = 0; r < board::kSpriteRows; ++r)
         for (int c = 0; c < board::kColumns; ++c) {
@@ -66,19 +66,19 @@ hBoard* hBoard::createBoard() {
             m->setVisible(false);
             m->setPosition(HomePosition(c, r));
             m->setOwner(b);
-            const int tag = board::kColumns * r + c + 1;
+            const int tag = board::CellTag(c, r);
             clip->addChild(m, tag, tag);
             b->minis_[c][r] = m;
         }
 
     b->mover_ = hMover::create();
     b->mover_->setVisible(false);
-    clip->addChild(b->mover_, 5002, 5002);
+    clip->addChild(b->mover_, kMoverTag, kMoverTag);
 
     for (int i = 0; i < 2; ++i) {
         Sprite* p = Sprite::create(board::kPanels, Rect(0, 0, 2, 2));
         p->setOpacity(0);
-        clip->addChild(p, 3, 5003 + i);
+        clip->addChild(p, 3, i == 0 ? kPreviewFirstTag : kPreviewSecondTag);
         (i == 0 ? b->previewFirst_ : b->previewSecond_) = p;
     }
 
@@ -86,17 +86,17 @@ hBoard* hBoard::createBoard() {
     marker->setPosition(155, 690);
     marker->runAction(RepeatForever::create(Sequence::create(OrbitTurn::create(0.3f, 0, 180), DelayTime::create(3),
                                                              OrbitTurn::create(0.3f, 180, 180), DelayTime::create(3))));
-    clip->addChild(marker, 1, 5001);
+    clip->addChild(marker, 1, kMarkerTag);
 
-    b->addChild(Layer::create(), 1999, 1999);
+    b->addChild(Layer::create(), kBubbleLayerTag, kBubbleLayerTag);
 
     Layer* items = Layer::create();
     for (int i = 0; i < 3; ++i) {
         Sprite* icon = hUtil::CreateSprite(kTimerIcons[i]);
         icon->setVisible(false);
-        items->addChild(icon, 999 + 1000 * i, 999 + 1000 * i);
+        items->addChild(icon, ItemIconTag(CloudItem + i), ItemIconTag(CloudItem + i));
     }
-    b->addChild(items, 4500, 4500);
+    b->addChild(items, kItemLayerTag, kItemLayerTag);
     b->itemLayer_ = items;
     return b;
 }
@@ -106,23 +106,23 @@ void hBoard::Create(bool isOpponent, bool isNetworked) {
     addChild(LayerColor::create(side.tint, 372, 720), 0, 0);
     Sprite* frame = hUtil::CreateSpriteGame(side.frame);
     frame->setPosition(kBoardCentre);
-    addChild(frame, 999);
+    addChild(frame, kFrameZ);
 
     score_ = hScore::create();
     score_->CreateScore(isOpponent);
     score_->setPosition(10, -40);
-    addChild(score_, 3000, 3000);
+    addChild(score_, kScoreTag, kScoreTag);
 
     block_ = hBlock::create();
     block_->setAnchorPoint(Vec2(0, 0));
     block_->setPosition(0, 738);
-    addChild(block_, 2000, 2000);
+    addChild(block_, kBlockTag, kBlockTag);
 
     next_ = hNext::create();
     next_->Create(isOpponent);
     next_->setAnchorPoint(Vec2(0, 0));
     next_->setPosition(side.nextAt);
-    addChild(next_, 4000, 4000);
+    addChild(next_, kNextTag, kNextTag);
     next_->Set(seqIndexA, seqIndexB);
 
     for (int i = 0; i < 3; ++i) {
@@ -130,7 +130,7 @@ void hBoard::Create(bool isOpponent, bool isNetworked) {
         timer->setType(ProgressTimer::Type::Radial);
         timer->setPosition(side.timerX, kTimerYs[i]);
         timer->setVisible(false);
-        itemLayer_->addChild(timer, 1000 * (i + 1), 1000 * (i + 1));
+        itemLayer_->addChild(timer, ItemTimerTag(CloudItem + i), ItemTimerTag(CloudItem + i));
     }
     networked = isNetworked;
 }

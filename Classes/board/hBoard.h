@@ -24,6 +24,57 @@ public:
     static constexpr int kPlayerTag = 1001;
     static constexpr int kOpponentTag = 1002;
 
+    // The turn-cycle states, the values `state` takes. The Wait states belong to the opponent's board
+    // in online play, which takes those decisions only when the opponent's event comes.
+    enum State {
+        Idle = 0,               // nothing runs; items cannot be used
+        Spawn = 2,              // top-out test, then the next pair
+        WaitTurn = 3,           // for the opponent's release, garbage or gravity event
+        Falling = 4,            // the pair falls and takes input; the lock timer runs while it rests
+        Lock = 6,               // the pair is written into the grid
+        WaitLock = 7,           // for the opponent's lock event
+        Join = 8,               // faces refreshed; waits for every piece animation
+        Clear = 9,              // one clearing step
+        WaitClear = 10,         // for the opponent's clear event
+        AfterClear = 11,        // waits for the animations, then decides how the turn goes on
+        Gravity = 12,           // everything above a gap falls
+        WaitGravity = 13,       // for the opponent's gravity event
+        JoinAfterGravity = 14,  // as Join
+        Garbage = 15,           // pending garbage drops on this board
+        Settle = 17,            // as Join, then back to Spawn
+        Halted = 18,            // the match has been judged
+    };
+
+    // The item numbers, as the item event and the item buttons carry them.
+    enum Item { CloudItem = 1, BubbleItem = 2, MagnetItem = 3 };
+
+    // Children of a board by tag; the overlay and magnet layers and the pair's children sit in the
+    // clipping area.
+    static constexpr int kClipTag = 1000;
+    static constexpr int kOverlayTag = 10000;      // effects drawn over the well
+    static constexpr int kMagnetLayerTag = 10001;
+    static constexpr int kMarkerTag = 5001;        // the top-out marker
+    static constexpr int kMoverTag = 5002;
+    static constexpr int kPreviewFirstTag = 5003;  // landing preview of the pivot; 5004 the second piece
+    static constexpr int kPreviewSecondTag = 5004;
+    static constexpr int kBubbleLayerTag = 1999;
+    static constexpr int kItemLayerTag = 4500;     // the item timers and their icons
+    static constexpr int kBlockTag = 2000;
+    static constexpr int kScoreTag = 3000;
+    static constexpr int kNextTag = 4000;
+    // On the item layer: the timer of item n is 1000 n, its icon 1000 n - 1.
+    static constexpr int ItemTimerTag(int item) { return 1000 * item; }
+    static constexpr int ItemIconTag(int item) { return 1000 * item - 1; }
+    // Z-orders: the frame over the well, the banners of a game's end over the frame, the clearing
+    // particles in the clipping area.
+    static constexpr int kFrameZ = 999;
+    static constexpr int kBannerZ = 1000;
+    static constexpr int kParticleZ = 2505;
+    // The match screen's layer of item buttons, which board 1001 lays out: item n has buttons 10 n + 1
+    // and 10 n + 2, one at each screen edge (`edge` 0 or 1).
+    static constexpr int kItemButtonLayerTag = 8000;
+    static constexpr int ItemButtonTag(int item, int edge) { return 10 * item + 1 + edge; }
+
     // A board with all fields zero and its fixed children: clipping area with its layers, the 84
     // piece sprites, the pair, the landing previews, the top-out marker, bubble and item-timer layers.
     static hBoard* createBoard();
@@ -35,6 +86,13 @@ public:
     // The screen that hosts this board and the optional computer/item seams; neither is owned.
     void setHost(hBoardHost* h) { host = h; }
     void setDriver(hBoardDriver* d) { driver = d; }
+
+    // The match flow's hold on a set-up board. Start: the first pair comes at the next cycle (Spawn).
+    void Start() { state = Spawn; }
+    // Idle: the cycle does nothing and items cannot be used, until the next Start.
+    void Stop() { state = Idle; }
+    // The match has been judged: the board halts at its next spawn or during its fall.
+    void MarkJudged() { gameOver = 1; }
 
     // The sprite of cell (column, row), or null outside columns 0-5 and rows 0-13.
     hMini* GetMini(int column, int row) const;
@@ -98,7 +156,7 @@ public:
 
     int grid[board::kColumns][board::kRows] = {};
     int orientation = Up;
-    int state = 0;
+    int state = Idle;
     engine::Vec2 pivot;
     int firstType = 0;
     int secondType = 0;
@@ -208,8 +266,8 @@ private:
     engine::Node* OverlayLayer() const;
     engine::Node* MagnetLayer() const;
     engine::Node* BubbleLayer() const;
-    // Shows timer `tag` (1000, 2000, 3000) full and drains it over `seconds`, then `HideDone`.
-    void RunTimer(int tag, float seconds);
+    // Shows the timer of `item` full and drains it over `seconds`, then `HideDone`.
+    void RunTimer(int item, float seconds);
     void HideDone(engine::Node* timer);
     void itemEffectCloudDone(engine::Node* cloud);
     void itemEffectBubbleDone(engine::Node* bubble);

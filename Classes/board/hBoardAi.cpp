@@ -156,7 +156,7 @@ void hBoard::AiMoveVeryEasy(float dt) {
     aiThinkTimer -= 100 * dt;
     if (aiThinkTimer > 0) return;
     AiItem();
-    if (state != 4) return;
+    if (state != Falling) return;
     if (magnetActive || bubbleActive) aiDropTried = false;
 
     const int column = int(pivot.x / 62 + 0.5f);

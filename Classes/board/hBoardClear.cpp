@@ -33,8 +33,8 @@ void hBoard::DropMini() {
     if (land < board::kRows) grid[c][land] = firstType;
     if (land2 < board::kRows) grid[c2][land2] = secondType;
 
-    int kind = hardDrop ? 2 : 1;
-    if (packetQueue.size() > 10) kind = 5;
+    int kind = hardDrop ? hMini::DropFall : hMini::LockFall;
+    if (packetQueue.size() > 10) kind = hMini::CatchUpFall;
 
     struct Landed {
         int column, row, rows, bounce;
@@ -200,20 +200,20 @@ void hBoard::DeleteEffect(hMini* piece) {
         p->setPosition(at);
         p->setOpacity(0);
         p->setRotation(float(lrand48() % 360));
-        clip_->addChild(p, 2505);
+        clip_->addChild(p, kParticleZ);
         const float height = float(lrand48() % 90);
         const float x = std::floor(at.x - 62 + 2 * float(lrand48() % 62));
         const float y = std::floor(at.y - 60 + float(lrand48() % 60));
         p->runAction(Sequence::create(DelayTime::create(0.8f),
-                                      Spawn::create(FadeTo::create(0.1f, 255), ScaleBy::create(0.1f, 1.8f)),
-                                      Spawn::create(ScaleBy::create(0.4f, 0.5f), JumpTo::create(0.4f, Vec2(x, y), height, 1)),
+                                      engine::Spawn::create(FadeTo::create(0.1f, 255), ScaleBy::create(0.1f, 1.8f)),
+                                      engine::Spawn::create(ScaleBy::create(0.4f, 0.5f), JumpTo::create(0.4f, Vec2(x, y), height, 1)),
                                       RemoveSelf::create()));
     }
 }
 
 void hBoard::AllDropMini() {
     chainAtDrop = chain;
-    const int kind = (state == 15 || state == 3) ? 3 : 4;
+    const int kind = (state == Garbage || state == WaitTurn) ? hMini::GarbageFall : hMini::GapFall;
     for (int c = board::kColumns - 1; c >= 0; --c) {
         int gap = 0;
         int b = -1;  // bounce of the last piece that moved in this column; -1 before the first

@@ -20,24 +20,24 @@ void hBoard::Cycle(float dt, bool online) {
     if (paused) return;
     const bool waits = online && Remote();  // takes its decisions only when the opponent's event comes
     switch (state) {
-        case 2:
+        case Spawn:
             if (gameOver > 0) {
-                state = 18;
+                state = Halted;
             } else if (grid[2][11] != Empty) {
                 if (host) host->Judge(*this);
                 if (online) SendPacket(PacketMake(PacketData::kTopOut));
             } else if (waits) {
-                state = 3;
+                state = WaitTurn;
             } else {
                 if (online) SendPacket(PacketMake(PacketData::kRelease));
                 NewMini();
                 if (aiEnabled && driver) driver->PairReleased(*this);
-                state = 4;
+                state = Falling;
             }
             break;
-        case 4:
+        case Falling:
             if (gameOver > 0) {
-                state = 18;
+                state = Halted;
             } else if (IsMove(MoveType::PairDown)) {
                 if (aiEnabled && driver) driver->Falling(*this, dt);
                 // The magnet holds pairs high in the well.
@@ -46,58 +46,58 @@ void hBoard::Cycle(float dt, bool online) {
                 mover_->target = pivot;
             } else {
                 lockTimer -= dt;
-                if (lockTimer <= 0 && !mover_->rotating) state = 6;
+                if (lockTimer <= 0 && !mover_->rotating) state = Lock;
             }
             break;
-        case 6:
+        case Lock:
             if (waits) {
-                state = 7;
+                state = WaitLock;
                 break;
             }
             if (online)
                 SendPacket(PacketMake(hardDrop ? PacketData::kLockDropped : PacketData::kLock, int(pivot.x), int(pivot.y),
                                       orientation, firstType, secondType));
             DropMini();
-            state = 8;
+            state = Join;
             break;
-        case 8:
-        case 14:
+        case Join:
+        case JoinAfterGravity:
             ChangeMinis();
-            if (!isMiniAction()) state = 9;
+            if (!isMiniAction()) state = Clear;
             break;
-        case 9:
+        case Clear:
             if (waits) {
-                state = 10;
+                state = WaitClear;
                 break;
             }
             if (online) SendPacket(PacketMake(PacketData::kClear));
             DelMini();
-            state = 11;
+            state = AfterClear;
             break;
-        case 11:
+        case AfterClear:
             if (isMiniAction()) break;
             if (chain != chainAtDrop) {
-                state = 12;
+                state = Gravity;
             } else if (pendingGarbage > 0 && !bubbleActive) {
-                state = 15;
+                state = Garbage;
             } else {
                 GameClear();
-                state = 2;
+                state = Spawn;
             }
             break;
-        case 12:
+        case Gravity:
             if (isMiniAction()) break;
             if (waits) {
-                state = 13;
+                state = WaitGravity;
                 break;
             }
             if (online) SendPacket(PacketMake(PacketData::kGravity));
             AllDropMini();
-            state = 14;
+            state = JoinAfterGravity;
             break;
-        case 15:
+        case Garbage:
             if (waits) {
-                state = 17;
+                state = Settle;
                 break;
             }
             {
@@ -105,11 +105,11 @@ void hBoard::Cycle(float dt, bool online) {
                 if (online) SendPacket(PacketMake(PacketData::kGarbage, end, start));
                 BlockDrop(end, start);
             }
-            state = 17;
+            state = Settle;
             break;
-        case 17:
+        case Settle:
             ChangeMinis();
-            if (!isMiniAction()) state = 2;
+            if (!isMiniAction()) state = Spawn;
             break;
         default: break;
     }
@@ -125,20 +125,20 @@ void hBoard::run(float dt) {
 bool hBoard::RunEvent(const PacketData& e) {
     switch (e.type) {
         case PacketData::kGarbage:
-            if (state != 3) return false;
+            if (state != WaitTurn) return false;
             packetQueue.pop_front();
             BlockDrop(e.value1, e.value2);
-            state = 17;
+            state = Settle;
             return true;
         case PacketData::kRelease:
-            if (state != 3) return false;
+            if (state != WaitTurn) return false;
             packetQueue.pop_front();
             NewMini();
-            state = 4;
+            state = Falling;
             return true;
         case PacketData::kLock:
         case PacketData::kLockDropped:
-            if (state != 4 && state != 7) return false;
+            if (state != Falling && state != WaitLock) return false;
             packetQueue.pop_front();
             pivot = clampedPivot(e.value1, e.value2);
             orientation = board::clampInt(e.value3, Up, Left);
@@ -146,22 +146,22 @@ bool hBoard::RunEvent(const PacketData& e) {
             secondType = board::clampInt(e.value5, Color1, Color4);
             if (e.type == PacketData::kLockDropped) hardDrop = true;
             DropMini();
-            state = 8;
+            state = Join;
             return true;
         case PacketData::kClear:
-            if (state != 10) return false;
+            if (state != WaitClear) return false;
             packetQueue.pop_front();
             DelMini();
-            state = 11;
+            state = AfterClear;
             return true;
         case PacketData::kGravity:
-            if (state != 3 && state != 13) return false;
+            if (state != WaitTurn && state != WaitGravity) return false;
             packetQueue.pop_front();
             AllDropMini();
-            state = 14;
+            state = JoinAfterGravity;
             return true;
         case PacketData::kItem:
-            if (state == 0) return false;
+            if (state == Idle) return false;
             packetQueue.pop_front();
             if (driver) driver->ItemEvent(*this, e.value1);
             return true;
@@ -190,7 +190,7 @@ void hBoard::RunMove(const PacketData& e) {
         return;
     }
     packetQueue.pop_front();
-    if (state != 4 || waiting > 9) return;
+    if (state != Falling || waiting > 9) return;
     pivot = clampedPivot(e.value1, e.value2);
     mover_->target = pivot;
     const int to = board::clampInt(e.value3, Up, Left);

@@ -14,7 +14,7 @@ Sprite* banner(hBoard* board, const Rect& rect, float scale) {
     Sprite* s = hUtil::CreateSpriteGame(rect);
     s->setPosition(kCentre);
     s->setScale(scale);
-    board->addChild(s, 1000);
+    board->addChild(s, hBoard::kBannerZ);
     return s;
 }
 
@@ -71,7 +71,7 @@ void hBoard::GameClear() {
     AddScore(2100);
     Sprite* s = hUtil::CreateSpriteGame(Rect(0, 1684, 280, 81));
     s->setPosition(186, -180);
-    addChild(s, 1000);
+    addChild(s, kBannerZ);
     s->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(186, 480)), CallFunc::create([this] { ClearDone2(); }),
                                   DelayTime::create(0.1f), CallFunc::create([this] { ClearDone(); }),
                                   DelayTime::create(1.5f), FadeOut::create(0.5f), RemoveSelf::create()));

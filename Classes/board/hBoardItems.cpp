@@ -11,9 +11,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kCloudItem = 1, kBubbleItem = 2, kMagnetItem = 3;
-constexpr int kCloudTimer = 1000, kBubbleTimer = 2000, kMagnetTimer = 3000;
-constexpr int kItemButtonLayer = 8000;
 constexpr Vec2 kBurstAt(186, 360);
 constexpr Rect kCloudRect(1742, 760, 256, 174);
 constexpr Rect kBubbleBurst(1208, 1432, 132, 132);
@@ -49,12 +46,12 @@ float hBoard::BubbleSeconds(int level) { return 15 + 0.3f * EffectiveLevel(level
 
 float hBoard::MagnetSeconds(int level) { return 20 + 0.4f * EffectiveLevel(level); }
 
-Node* hBoard::OverlayLayer() const { return clip_->getChildByTag(10000); }
-Node* hBoard::MagnetLayer() const { return clip_->getChildByTag(10001); }
-Node* hBoard::BubbleLayer() const { return getChildByTag(1999); }
+Node* hBoard::OverlayLayer() const { return clip_->getChildByTag(kOverlayTag); }
+Node* hBoard::MagnetLayer() const { return clip_->getChildByTag(kMagnetLayerTag); }
+Node* hBoard::BubbleLayer() const { return getChildByTag(kBubbleLayerTag); }
 
 bool hBoard::ItemBegin(bool& available, bool& active) {
-    if (state == 0 || active || !available) return false;
+    if (state == Idle || active || !available) return false;
     available = false;
     active = true;
     RePositionButton();
@@ -65,9 +62,9 @@ void hBoard::ItemEnd(int number) { SendPacket(PacketMake(PacketData::kItem, numb
 
 void hBoard::UseItem(int number) {
     switch (number) {
-        case kCloudItem: itemEffectCloud(); break;
-        case kBubbleItem: itemEffectBubble(); break;
-        case kMagnetItem: itemEFFectMagnet(); break;
+        case CloudItem: itemEffectCloud(); break;
+        case BubbleItem: itemEffectBubble(); break;
+        case MagnetItem: itemEFFectMagnet(); break;
         default: break;
     }
 }
@@ -84,7 +81,7 @@ void hBoard::itemEffectCloud() {
     hBoard* other = Other();
     if (!other) {
         cloudActive = false;  // no well to cover
-        ItemEnd(kCloudItem);
+        ItemEnd(CloudItem);
         return;
     }
     Node* overlay = other->OverlayLayer();
@@ -112,9 +109,9 @@ void hBoard::itemEffectCloud() {
             cloud->runAction(Sequence::create(DelayTime::create(wait), cross, RemoveSelf::create()));
         }
     }
-    RunTimer(kCloudTimer, lastWait + 4);
+    RunTimer(CloudItem, lastWait + 4);
     RePositionSkill();
-    ItemEnd(kCloudItem);
+    ItemEnd(CloudItem);
 }
 
 void hBoard::itemEffectCloudDone(Node* cloud) {
@@ -154,9 +151,9 @@ void hBoard::itemEffectBubble() {
                                            DelayTime::create(1), vanish,
                                            CallFunc::create([this](Node* node) { itemEffectBubbleDone(node); })));
     }
-    RunTimer(kBubbleTimer, d + 0.5f);
+    RunTimer(BubbleItem, d + 0.5f);
     RePositionSkill();
-    ItemEnd(kBubbleItem);
+    ItemEnd(BubbleItem);
 }
 
 void hBoard::itemEffectBubbleSFX() { hGame::get()->playSound("sfx_bubble.mp3"); }
@@ -202,9 +199,9 @@ void hBoard::itemEFFectMagnet() {
     magnet->runAction(Sequence::create(DelayTime::create(b), CallFunc::create([this] { itemEFFectMagnetSFX(); }),
                                        ScaleTo::create(0.3f, 0),
                                        CallFunc::create([this](Node* node) { itemEFFectMagnetDone(node); })));
-    RunTimer(kMagnetTimer, b);
+    RunTimer(MagnetItem, b);
     RePositionSkill();
-    ItemEnd(kMagnetItem);
+    ItemEnd(MagnetItem);
 }
 
 void hBoard::itemEFFectMagnetSFX() {
@@ -219,8 +216,8 @@ void hBoard::itemEFFectMagnetDone(Node* magnet) {
     magnetActive = false;
 }
 
-void hBoard::RunTimer(int tag, float seconds) {
-    auto* timer = itemLayer_->getChildByTag<ProgressTimer>(tag);
+void hBoard::RunTimer(int item, float seconds) {
+    auto* timer = itemLayer_->getChildByTag<ProgressTimer>(ItemTimerTag(item));
     if (!timer) return;  // a board without its side's children has no timers
     timer->stopAllActions();
     timer->setPercentage(100);
@@ -235,14 +232,14 @@ void hBoard::HideDone(Node* timer) {
 }
 
 void hBoard::RePositionSkill() {
-    Node* first = itemLayer_->getChildByTag(kCloudTimer);
+    Node* first = itemLayer_->getChildByTag(ItemTimerTag(CloudItem));
     if (!first) return;
     const float x = first->getPositionX();
     constexpr float kSlots[3] = {516, 396, 276};
     int slot = 0;
-    for (int i = 0; i < 3; ++i) {
-        Node* timer = itemLayer_->getChildByTag(kCloudTimer * (i + 1));
-        Node* icon = itemLayer_->getChildByTag(999 + 1000 * i);
+    for (int item : {CloudItem, BubbleItem, MagnetItem}) {
+        Node* timer = itemLayer_->getChildByTag(ItemTimerTag(item));
+        Node* icon = itemLayer_->getChildByTag(ItemIconTag(item));
         if (!timer) continue;
         if (timer->isVisible()) timer->setPosition(x, kSlots[slot++]);
         if (icon) {
@@ -254,8 +251,8 @@ void hBoard::RePositionSkill() {
 
 void hBoard::ResetSkill() {
     cloudActive = bubbleActive = magnetActive = false;
-    for (int tag : {kCloudTimer, kBubbleTimer, kMagnetTimer})
-        if (Node* timer = itemLayer_->getChildByTag(tag)) {
+    for (int item : {CloudItem, BubbleItem, MagnetItem})
+        if (Node* timer = itemLayer_->getChildByTag(ItemTimerTag(item))) {
             timer->stopAllActions();
             timer->setVisible(false);
         }
@@ -267,20 +264,20 @@ void hBoard::ResetSkill() {
 
 void hBoard::RePositionButton() {
     if (!IsPlayer() || !getParent()) return;
-    Node* layer = getParent()->getChildByTag(kItemButtonLayer);
+    Node* layer = getParent()->getChildByTag(kItemButtonLayerTag);
     if (!layer) return;
     float y = 460;
-    // Buttons 10n + 1 and 10n + 2 of item n sit at both screen edges; only their height changes.
+    // The buttons of an item sit at both screen edges; only their height changes.
     auto place = [layer, &y](int item, bool shown) {
-        for (int tag : {10 * item + 1, 10 * item + 2})
+        for (int tag : {ItemButtonTag(item, 0), ItemButtonTag(item, 1)})
             if (Node* button = layer->getChildByTag(tag)) {
                 button->setVisible(shown);
                 if (shown) button->setPositionY(y);
             }
     };
-    place(kMagnetItem, hasMagnet);
+    place(MagnetItem, hasMagnet);
     if (hasMagnet) y = 580;
-    place(kBubbleItem, hasBubble);
+    place(BubbleItem, hasBubble);
     if (hasBubble) y += 120;
-    place(kCloudItem, hasCloud);
+    place(CloudItem, hasCloud);
 }

@@ -115,7 +115,7 @@ bool hBoard::IsMove(MoveType type) const {
 }
 
 void hBoard::MoveMini(TouchType touch) {
-    if (state != 4 || paused) return;
+    if (state != Falling || paused) return;
     switch (touch) {
         case TouchType::RotateLeft: Orien(false); break;
         case TouchType::RotateRight: Orien(true); break;
@@ -143,7 +143,7 @@ void hBoard::MoveMini(TouchType touch) {
             break;
         case TouchType::Drop:
             hardDrop = true;
-            state = 6;
+            state = Lock;
             break;
         default: return;
     }

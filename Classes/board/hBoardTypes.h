@@ -24,6 +24,12 @@ constexpr int kTypeSlots = 7;     // arrays indexed by MiniType
 constexpr int kSequenceLength = 61;  // positions 0-60 of the colour sequences take part
 constexpr const char* kPanels = "panels.png";
 
+// The piece sprite of cell (column, row), rows 0-13, is child 6 row + column + 1 of the clipping area.
+constexpr int CellTag(int column, int row) { return kColumns * row + column + 1; }
+constexpr int TagColumn(int tag) { return (tag - 1) % kColumns; }
+constexpr int TagRow(int tag) { return (tag - 1) / kColumns; }
+constexpr int kCellTags = kColumns * kSpriteRows;  // tags 1-84
+
 inline bool isColour(int v) { return v >= Color1 && v <= Color4; }
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace board

@@ -50,7 +50,7 @@ void hMini::ChangeMini(int kind, int newFace) {
         if (newFace == face && kind == miniType) return;
         miniType = kind;
     }
-    if (animKind == 2) return;  // the stretched drop picture stays until the landing
+    if (animKind == DropFall) return;  // the stretched drop picture stays until the landing
     face = newFace;
     ShowFace();
 }
@@ -59,11 +59,11 @@ float hMini::FixedTime(float n) const {
     const double d = n;
     double t;
     switch (animKind) {
-        case 1: t = 0.12 + d * 0.12 / (1.5 + 0.05 * d); break;
-        case 2: t = 0.05 + (0.05 * d) / (1.5 + 0.05 * d); break;
-        case 3: t = 0.08 + d * 0.08 / (1.5 + 0.08 * d); break;
-        case 4: t = 0.1 + d * 0.1 / (1.5 + 0.05 * d); break;
-        case 5: t = 0.01 + d * 0.01 / (1.5 + 0.05 * d); break;
+        case LockFall: t = 0.12 + d * 0.12 / (1.5 + 0.05 * d); break;
+        case DropFall: t = 0.05 + (0.05 * d) / (1.5 + 0.05 * d); break;
+        case GarbageFall: t = 0.08 + d * 0.08 / (1.5 + 0.08 * d); break;
+        case GapFall: t = 0.1 + d * 0.1 / (1.5 + 0.05 * d); break;
+        case CatchUpFall: t = 0.01 + d * 0.01 / (1.5 + 0.05 * d); break;
         default: t = 0.1; break;
     }
     return float(t);
@@ -78,7 +78,7 @@ void hMini::MoveAction(float n, int newBounce, int kind) {
     setPosition(target.x, std::floor(0.5f + 60 * n) + target.y);
     const float t = FixedTime(n);
     FiniteTimeAction* fall = MoveTo::create(t, target);
-    if (kind == 2) {
+    if (kind == DropFall) {
         if (hasPicture(miniType)) setTextureRect(Rect(64.0f * (miniType - 1), 310, 64, 124));
         fall = Spawn::create(fall, ScaleTo::create(t, 0.8f, 1 + 15 * t));
     } else {
@@ -104,9 +104,9 @@ void hMini::RunDropAction() {
         game->playSound("sfx_drop.mp3");
     }
     // The plain picture replaces the stretched one before the squash reads the scale it starts from.
-    if (animKind == 2) {
+    if (animKind == DropFall) {
         setScale(1);
-        animKind = 0;
+        animKind = NoFall;
         face = 0;
         ShowFace();
     }
@@ -139,8 +139,7 @@ void hMini::RunDelete() {
 
 void hMini::DeleteDone() {
     const int tag = getTag();
-    if (owner_ && tag >= 1 && tag <= board::kColumns * board::kSpriteRows)
-        owner_->grid[(tag - 1) % board::kColumns][(tag - 1) / board::kColumns] = Empty;
+    if (owner_ && tag >= 1 && tag <= board::kCellTags) owner_->grid[board::TagColumn(tag)][board::TagRow(tag)] = Empty;
     setScale(1);
     setVisible(false);
     busy = false;
@@ -152,7 +151,7 @@ void hMini::ResetPiece(const Vec2& home) {
     stopAllActions();
     SoundDone();
     busy = false;
-    animKind = 0;
+    animKind = NoFall;
     bounce = 0;
     setScale(1);
     setVisible(false);

@@ -7,6 +7,16 @@ class hBoard;
 
 class hMini : public engine::Sprite {
 public:
+    // Why a piece falls, the values `animKind` takes; each has its own fall timing (`FixedTime`).
+    enum AnimKind {
+        NoFall = 0,
+        LockFall = 1,     // the lock of a pair that fell normally
+        DropFall = 2,     // the lock of a pair dropped at once; shows the stretched picture until it lands
+        GarbageFall = 3,  // garbage falling onto the stack
+        GapFall = 4,      // pieces falling into the gaps after a clear
+        CatchUpFall = 5,  // a replayed lock while more than ten opponent events wait
+    };
+
     // A piece on panels.png with a 1 x 1 picture at (0, 0), anchored at its centre.
     static hMini* create();
     // A piece of `kind` showing face 0, anchored at its bottom centre.
@@ -36,7 +46,7 @@ public:
     bool soundOwner = false;
     int miniType = 0;
     bool busy = false;
-    int animKind = 0;
+    int animKind = NoFall;
     int bounce = 0;
     int face = 0;
 

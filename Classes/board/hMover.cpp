@@ -122,6 +122,6 @@ void hMover::HelpQucikAni(int first, int second) {
     second_->ChangeMini(second, 0);
     pivot_->setPosition(Vec2(31, -208));
     second_->setPosition(Vec2(31, -149));
-    pivot_->MoveAction(3, 0, 2);
-    second_->MoveAction(3, 1, 2);
+    pivot_->MoveAction(3, 0, hMini::DropFall);
+    second_->MoveAction(3, 1, hMini::DropFall);
 }

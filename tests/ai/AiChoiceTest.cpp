@@ -31,8 +31,8 @@ TEST_F(AiChoiceTest, AnEmptyWellGetsThePairUprightOnColumnFive) {
 
 TEST_F(AiChoiceTest, TheComputersFirstPairLandsUprightInTheRightmostColumn) {
     computer(11);
-    opponent->state = 2;
-    ASSERT_NE(until([&] { return opponent->state == 8; }), -1);
+    opponent->Start();
+    ASSERT_NE(until([&] { return opponent->state == hBoard::Join; }), -1);
     const int first = opponent->firstType, second = opponent->secondType;
     const std::string bottom(1, char('0' + first)), above(1, char('0' + second));
     const std::vector<std::string> well = picture(opponent, 2);

@@ -1,9 +1,8 @@
-// Boards for the computer's tests: the board fixture with the standard driver on the computer's board,
-// and a pair held where the steering can act on it.
+// Boards for the computer's tests: the board fixture with the computer on the opponent's board, and a
+// pair held where the steering can act on it.
 #pragma once
 
 #include "BoardFixture.h"
-#include "board/hBoardPlay.h"
 
 class AiTest : public BoardTest {
 protected:
@@ -11,10 +10,8 @@ protected:
     void computer(int level, hBoardItems items = {}) {
         host.items = items;
         build();
-        opponent->setDriver(hBoardPlay::get());
         opponent->aiEnabled = true;
         opponent->aiLevel = level;
-        opponent->SetGame();
     }
     // The next pair's kinds, for the selection routines.
     void pair(int first, int second) {

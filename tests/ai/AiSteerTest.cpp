@@ -97,7 +97,7 @@ TEST_P(DropDecision, ThePairInPlaceIsDroppedAtTheStagesRateButNeverUnderTheCloud
         opponent->aiTargetOrientation = Up;
         opponent->AiMoveVeryEasy(0.01f);
         ASSERT_TRUE(opponent->aiDropTried);
-        if (opponent->state == 6) {
+        if (opponent->state == hBoard::Lock) {
             EXPECT_TRUE(opponent->hardDrop);
             ++dropped;
         }
@@ -158,7 +158,7 @@ class ItemUse : public AiTest, public ::testing::WithParamInterface<Use> {};
 TEST_P(ItemUse, TheComputerUsesItsItemsWhenTheirMomentComes) {
     const Use& u = GetParam();
     computer(5, {true, true, true});
-    opponent->state = 4;
+    opponent->state = hBoard::Falling;
     opponent->piecesSpawned = u.pieces;
     opponent->incomingGarbage = u.owed;
     if (u.rowSevenOfColumnTwo)
@@ -168,7 +168,7 @@ TEST_P(ItemUse, TheComputerUsesItsItemsWhenTheirMomentComes) {
     EXPECT_EQ(!opponent->hasCloud, u.cloud);
     EXPECT_EQ(!opponent->hasBubble, u.bubble);
     EXPECT_EQ(!opponent->hasMagnet, u.magnet);
-    EXPECT_EQ(player->getChildByTag(1000)->getChildByTag(10000)->getChildrenCount() > 0, u.cloud)
+    EXPECT_EQ(player->getChildByTag(hBoard::kClipTag)->getChildByTag(hBoard::kOverlayTag)->getChildrenCount() > 0, u.cloud)
         << "the cloud covers the player's well";
 }
 

@@ -160,7 +160,7 @@ TEST_F(BoardTest, APairDroppedAtOnceScoresARowForEachRowItFell) {
     player->MoveMini(TouchType::Drop);
     EXPECT_TRUE(player->hardDrop);
     frames(1);
-    EXPECT_EQ(player->state, 8);
+    EXPECT_EQ(player->state, hBoard::Join);
     EXPECT_EQ(player->grid[2][0], 1);
     EXPECT_EQ(player->grid[2][1], 2);
     EXPECT_EQ(player->attackRemainder, 10);

@@ -22,9 +22,9 @@ const std::vector<std::string> kFourChain = {".23...", "334...", "442...", "341.
 TEST_F(BoardTest, AFourStepChainTurnFromLockToRelease) {
     build(false, 1, 1);  // the first pair is (1, 1)
     layout(player, kFourChain);
-    player->state = 2;
+    player->Start();
     frames(1);
-    ASSERT_EQ(player->state, 4);
+    ASSERT_EQ(player->state, hBoard::Falling);
     player->MoveMini(TouchType::Right);
     player->MoveMini(TouchType::Drop);
 
@@ -33,9 +33,9 @@ TEST_F(BoardTest, AFourStepChainTurnFromLockToRelease) {
     for (int f = 1; f <= 600 && releases.empty(); ++f) {
         const int before = player->state;
         frames(1);
-        if (before == 6 && player->state == 8) lockFrame = f;
-        if (before == 9 && player->state == 11 && player->clearedTotal > 0) clears.push_back(f);
-        if (before == 2 && player->state == 4) releases.push_back(f);
+        if (before == hBoard::Lock && player->state == hBoard::Join) lockFrame = f;
+        if (before == hBoard::Clear && player->state == hBoard::AfterClear && player->clearedTotal > 0) clears.push_back(f);
+        if (before == hBoard::Spawn && player->state == hBoard::Falling) releases.push_back(f);
     }
     // Frame arithmetic: an animation started in frame F runs from F + 1 for ceil(seconds x 60)
     // frames, and the cycle sees it ended on the frame after. The pair falls 12 rows at the
@@ -74,7 +74,7 @@ protected:
     // Column 0 holds two 1s; the first pair (1, 1) dropped on it clears the well. Runs to the next release.
     void playTurn() {
         layout(player, {"1.....", "1....."});
-        player->state = 2;
+        player->Start();
         frames(1);
         player->MoveMini(TouchType::Left);
         player->MoveMini(TouchType::Left);
@@ -117,14 +117,14 @@ TEST_F(BoardTest, ATopOutCallsTheJudgeAndBothBoardsHalt) {
     std::vector<std::string> column(12, "..1...");
     for (size_t i = 0; i < column.size(); i += 2) column[i] = "..2...";
     layout(player, column);
-    player->state = 2;
-    opponent->state = 2;
+    player->Start();
+    opponent->Start();
     frames(1);
     EXPECT_EQ(host.judged, std::vector<int>{1001});
-    EXPECT_EQ(player->state, 2);
-    EXPECT_EQ(opponent->state, 18) << "its spawn came after the judge";
+    EXPECT_EQ(player->state, hBoard::Spawn);
+    EXPECT_EQ(opponent->state, hBoard::Halted) << "its spawn came after the judge";
     frames(1);
-    EXPECT_EQ(player->state, 18);
+    EXPECT_EQ(player->state, hBoard::Halted);
     frames(60);
     EXPECT_EQ(host.judged.size(), 1u);
     EXPECT_EQ(player->piecesSpawned, 0);
@@ -133,28 +133,28 @@ TEST_F(BoardTest, ATopOutCallsTheJudgeAndBothBoardsHalt) {
 TEST_F(BoardTest, AJudgedBoardFinishesItsChainBeforeItHalts) {
     build(false, 1, 1);
     layout(player, kFourChain);
-    player->state = 2;
+    player->Start();
     frames(1);
     player->MoveMini(TouchType::Right);
     player->MoveMini(TouchType::Drop);
     frames(100);  // inside the chain
     player->gameOver = 1;
-    ASSERT_GT(until([&] { return player->state == 18; }), 0);
+    ASSERT_GT(until([&] { return player->state == hBoard::Halted; }), 0);
     EXPECT_EQ(player->chainSteps, 4);
     EXPECT_EQ(player->piecesSpawned, 2) << "no further pair";
 }
 
 TEST_F(BoardTest, ADrawStopsBothCyclesAtOnce) {
     build();
-    player->state = 2;
-    opponent->state = 2;
+    player->Start();
+    opponent->Start();
     frames(2);
     const Vec2 at = player->pivot;
     player->GameDraw();
     opponent->GameDraw();
     frames(120);
     EXPECT_EQ(player->pivot, at);
-    EXPECT_EQ(player->state, 4);
+    EXPECT_EQ(player->state, hBoard::Falling);
     EXPECT_FALSE(player->isScheduled(&hBoard::step));
     EXPECT_FALSE(opponent->isScheduled(&hBoard::step));
 }
@@ -209,7 +209,7 @@ TEST_F(BoardTest, TheSenderReportsEveryDecisionOfItsTurn) {
     build(true, 1, 1);
     ASSERT_TRUE(player->sender);
     layout(player, {"2....."});
-    player->state = 2;
+    player->Start();
     frames(1);
     player->MoveMini(TouchType::Right);
     player->MoveMini(TouchType::Left);
@@ -227,13 +227,13 @@ TEST_F(BoardTest, TheSenderReportsEveryDecisionOfItsTurn) {
     // A chain adds the gravity report; pending garbage adds where it fell.
     host.reports.clear();
     player->pendingGarbage = 4;
-    ASSERT_GT(until([&] { return player->state == 4 && !player->IsMove(MoveType::PairDown); }, 2000), 0);
+    ASSERT_GT(until([&] { return player->state == hBoard::Falling && !player->IsMove(MoveType::PairDown); }, 2000), 0);
     ASSERT_GT(until([&] { return player->piecesSpawned == 6; }), 0);
     types.clear();
     for (const PacketData& p : host.reports) types.push_back(p.type);
     EXPECT_EQ(types, (std::vector<int>{70, 72, 74, 68}));
     EXPECT_EQ(host.reports[2].value1 - host.reports[2].value2, 4) << "four slots from the start";
-    EXPECT_EQ(opponent->state, 0) << "the opponent's board was never started";
+    EXPECT_EQ(opponent->state, hBoard::Idle) << "the opponent's board was never started";
 }
 
 TEST_F(BoardTest, ASendersTopOutIsReportedOnce) {
@@ -241,10 +241,10 @@ TEST_F(BoardTest, ASendersTopOutIsReportedOnce) {
     std::vector<std::string> column(12, "..1...");
     for (size_t i = 0; i < column.size(); i += 2) column[i] = "..2...";
     layout(player, column);
-    player->state = 2;
+    player->Start();
     frames(5);
     int topOuts = 0;
     for (const PacketData& p : host.reports) topOuts += p.type == PacketData::kTopOut;
     EXPECT_EQ(topOuts, 1);
-    EXPECT_EQ(player->state, 18);
+    EXPECT_EQ(player->state, hBoard::Halted);
 }

@@ -11,6 +11,7 @@
 
 #include "GameFixture.h"
 #include "board/hBoard.h"
+#include "board/hBoardSetup.h"
 #include "board/hMini.h"
 #include "board/hMover.h"
 #include "TwoBoardHost.h"
@@ -30,24 +31,16 @@ protected:
         hGame::get()->dropSoundBusy = 0;
     }
 
-    // Builds both boards as the match screen does and sets them up for a game from positions a, b.
+    // Builds both boards as the match screen does and sets them up for a game from positions a, b;
+    // networked boards are those of an online mode, with the player's board reporting.
     void build(bool isNetworked = false, int a = 1, int b = 1) {
-        player = hBoard::createBoard();
-        opponent = hBoard::createBoard();
-        scene->addChild(player, 1001, 1001);
-        scene->addChild(opponent, 1002, 1002);
+        const hBoardSetup boards = hBoardSetup::Add(scene);
+        player = boards.player;
+        opponent = boards.opponent;
         host.a = player;
         host.b = opponent;
-        player->setHost(&host);
-        opponent->setHost(&host);
-        player->sender = isNetworked;
-        player->Create(false, isNetworked);
-        opponent->Create(true, isNetworked);
-        for (hBoard* bd : {player, opponent}) {
-            bd->seqIndexA = a;
-            bd->seqIndexB = b;
-            bd->SetGame();
-        }
+        boards.Join(&host, isNetworked ? QuickMatch : hGame::get()->gameMode);
+        boards.NewGame(a, b);
         frames(1);  // the schedules start counting
     }
 

@@ -104,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Board, FallTest, ::testing::ValuesIn(kFalls),
 TEST_F(BoardTest, ThreeBlocksFromColumnFourWrapOntoTheNextRow) {
     build();
     player->pendingGarbage = 3;
-    player->state = 15;
+    player->state = hBoard::Garbage;
     player->BlockDrop(7, 4);
     EXPECT_EQ(player->pendingGarbage, 0);
     // Written into rows 16 and 17, then brought down onto the floor.
     EXPECT_EQ(picture(player, 1), (std::vector<std::string>{"......", "X...XX"}));
     EXPECT_EQ(played("sfx_block1.mp3"), 1);
-    EXPECT_EQ(player->GetMini(4, 0)->animKind, 3) << "garbage falls with its own timing";
+    EXPECT_EQ(player->GetMini(4, 0)->animKind, hMini::GarbageFall) << "garbage falls with its own timing";
 }
 
 TEST_F(BoardTest, FortySevenPendingDropThirtyAndKeepSeventeen) {

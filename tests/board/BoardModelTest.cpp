@@ -21,28 +21,28 @@ std::pair<int, int> previewAt(hNext* next, int position) {
 
 TEST_F(BoardTest, PieceSpritesCoverRowsZeroToThirteenAtTheirHomes) {
     build();
-    engine::Node* clip = player->getChildByTag(1000);
+    engine::Node* clip = player->getChildByTag(hBoard::kClipTag);
     ASSERT_NE(clip, nullptr);
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 6; ++c) {
             hMini* m = player->GetMini(c, r);
             ASSERT_NE(m, nullptr);
-            EXPECT_EQ(m, clip->getChildByTag(6 * r + c + 1));
+            EXPECT_EQ(m, clip->getChildByTag(board::CellTag(c, r)));
             EXPECT_EQ(m->getPosition(), Vec2(62.0f * c + 31, 60.0f * r)) << c << "," << r;
             EXPECT_FALSE(m->isVisible());
         }
     EXPECT_EQ(player->GetMini(0, 14), nullptr);
     EXPECT_EQ(player->GetMini(-1, 0), nullptr);
     EXPECT_EQ(player->GetMini(6, 3), nullptr);
-    EXPECT_NE(clip->getChildByTag(5001), nullptr);  // the top-out marker
-    EXPECT_EQ(player->GetMover(), clip->getChildByTag(5002));
+    EXPECT_NE(clip->getChildByTag(hBoard::kMarkerTag), nullptr);  // the top-out marker
+    EXPECT_EQ(player->GetMover(), clip->getChildByTag(hBoard::kMoverTag));
 }
 
 TEST_F(BoardTest, SetGameEmptiesEveryRowAndPutsEverySpriteBackWhateverTheLastGameLeft) {
     build();
     layout(player, {"12X...", "3344..", "1122.."});
     player->grid[4][20] = Block;  // garbage still above the well
-    player->GetMini(0, 0)->MoveAction(5, 2, 1);
+    player->GetMini(0, 0)->MoveAction(5, 2, hMini::LockFall);
     player->GetMini(1, 2)->RunDelete();
     frames(10);  // mid-animation: pieces busy, moved, scaled
     player->pendingGarbage = 7;
@@ -201,7 +201,7 @@ TEST_F(BoardTest, TheIndicatorShowsTheLargestWorthsFromTheLeft) {
     build();
     player->GetBlock()->Set(37, 0);
     frames(40);
-    auto* icon = static_cast<engine::Sprite*>(player->GetBlock()->getChildByTag(900));
+    auto* icon = static_cast<engine::Sprite*>(player->GetBlock()->getChildByTag(hBlock::kFirstIconTag));
     EXPECT_EQ(icon->getTextureRect().origin.x, 448);
     EXPECT_EQ(icon->getScaleX(), 1.0f) << "the pop ends at full size";
 }

@@ -131,18 +131,18 @@ TEST_F(BoardTest, MovingLeftWhileDownTestsOnlyTheLowerPiece) {
 TEST_F(BoardTest, ActionsAreIgnoredUnlessThePairFallsOnARunningBoard) {
     build();
     pairAt(player, {124, 300}, Up);
-    player->state = 9;
+    player->state = hBoard::Clear;
     for (TouchType t : {TouchType::Left, TouchType::Right, TouchType::RotateRight, TouchType::Down, TouchType::Drop})
         player->MoveMini(t);
     EXPECT_EQ(player->pivot, Vec2(124, 300));
     EXPECT_EQ(player->orientation, Up);
-    EXPECT_EQ(player->state, 9);
-    player->state = 4;
+    EXPECT_EQ(player->state, hBoard::Clear);
+    player->state = hBoard::Falling;
     player->paused = true;
     player->MoveMini(TouchType::Left);
     player->MoveMini(TouchType::Drop);
     EXPECT_EQ(player->pivot, Vec2(124, 300));
-    EXPECT_EQ(player->state, 4);
+    EXPECT_EQ(player->state, hBoard::Falling);
 }
 
 TEST_F(BoardTest, ASoftDropLowersBy61AndOnARestingPairLocksAtTheNextCycle) {
@@ -152,41 +152,41 @@ TEST_F(BoardTest, ASoftDropLowersBy61AndOnARestingPairLocksAtTheNextCycle) {
     EXPECT_EQ(player->pivot.y, 539);
     EXPECT_GT(player->lockTimer, 0.9f);
 
-    player->state = 2;  // a real pair on an empty well
+    player->Start();  // a real pair on an empty well
     frames(1);
-    ASSERT_EQ(player->state, 4);
+    ASSERT_EQ(player->state, hBoard::Falling);
     ASSERT_GT(until([&] { return !player->IsMove(MoveType::PairDown); }), 0);
     frames(3);  // the drawing catches up
-    ASSERT_EQ(player->state, 4);
+    ASSERT_EQ(player->state, hBoard::Falling);
     player->MoveMini(TouchType::Down);
     EXPECT_EQ(player->lockTimer, 0);
     frames(1);
-    EXPECT_EQ(player->state, 6) << "locks on the very next cycle, not after the rest of its second";
+    EXPECT_EQ(player->state, hBoard::Lock) << "locks on the very next cycle, not after the rest of its second";
 }
 
 TEST_F(BoardTest, TheLockBudgetIsSummedOverEveryRest) {
     build();
     layout(player, {"..1...", "..2...", "..1..."});
-    player->state = 2;
+    player->Start();
     frames(1);
     auto resting = [&] { return !player->IsMove(MoveType::PairDown); };
     ASSERT_GT(until(resting), 0);
     frames(30);  // half a second on the ledge
-    ASSERT_EQ(player->state, 4);
+    ASSERT_EQ(player->state, hBoard::Falling);
     const float left = player->lockTimer;
     EXPECT_NEAR(left, 0.5f, 0.02f);
     player->MoveMini(TouchType::Right);  // off the ledge into the empty column
     ASSERT_FALSE(resting());
     ASSERT_GT(until(resting), 0);
     EXPECT_FLOAT_EQ(player->lockTimer, left) << "falling does not refill the budget";
-    const int second = until([&] { return player->state != 4; });
+    const int second = until([&] { return player->state != hBoard::Falling; });
     EXPECT_GE(second, 29);
     EXPECT_LE(second, 32) << "what was left of the 1.0 s, not a fresh second";
 }
 
 TEST_F(BoardTest, NoLockWhileTheTurnAnimationRuns) {
     build();
-    player->state = 2;
+    player->Start();
     frames(1);
     ASSERT_GT(until([&] { return !player->IsMove(MoveType::PairDown); }), 0);
     player->lockTimer = -0.5f;
@@ -197,21 +197,21 @@ TEST_F(BoardTest, NoLockWhileTheTurnAnimationRuns) {
         frames(1);
         if (player->GetMover()->rotating) {
             ++framesRotating;
-            ASSERT_EQ(player->state, 4) << "frame " << framesRotating;
+            ASSERT_EQ(player->state, hBoard::Falling) << "frame " << framesRotating;
         }
     }
     EXPECT_GE(framesRotating, 4);
     frames(1);
-    EXPECT_EQ(player->state, 6);
+    EXPECT_EQ(player->state, hBoard::Lock);
 }
 
 TEST_F(BoardTest, TheLandingPreviewMarksWhereEachPieceWillLand) {
     build();
     layout(player, {"..1...", "..2...", "..1..."});
-    player->state = 2;
+    player->Start();
     frames(1);
-    auto* first = static_cast<engine::Sprite*>(player->getChildByTag(1000)->getChildByTag(5003));
-    auto* second = static_cast<engine::Sprite*>(player->getChildByTag(1000)->getChildByTag(5004));
+    auto* first = static_cast<engine::Sprite*>(player->getChildByTag(hBoard::kClipTag)->getChildByTag(hBoard::kPreviewFirstTag));
+    auto* second = static_cast<engine::Sprite*>(player->getChildByTag(hBoard::kClipTag)->getChildByTag(hBoard::kPreviewSecondTag));
     EXPECT_EQ(first->getPosition(), Vec2(155, 210));
     EXPECT_EQ(second->getPosition(), Vec2(155, 270));
     EXPECT_EQ(first->getOpacity(), 100);

@@ -22,7 +22,7 @@ struct Script {
     // One action now and then on a falling pair: it is steered to a column of its own, turned
     // now and then, and soft or hard dropped once there.
     void play(hBoard* b) {
-        if (b->state != 4 || next() % 5 != 0) return;
+        if (b->state != hBoard::Falling || next() % 5 != 0) return;
         if (b->piecesSpawned != spawned) {
             spawned = b->piecesSpawned;
             target = int(next() % 6);
@@ -51,24 +51,24 @@ protected:
     // The remote board released and falling, waiting for the opponent's next event.
     void released() {
         build(true, 1, 1);
-        opponent->state = 2;
+        opponent->Start();
         frames(1);
-        ASSERT_EQ(opponent->state, 3);
+        ASSERT_EQ(opponent->state, hBoard::WaitTurn);
         opponent->packetQueue.push_back(event(PacketData::kRelease));
         frames(1);
-        ASSERT_EQ(opponent->state, 4);
+        ASSERT_EQ(opponent->state, hBoard::Falling);
     }
 };
 
 TEST_F(ReplayTest, ARemoteBoardWaitsAtEachDecisionForItsEvent) {
     build(true, 1, 1);
-    opponent->state = 2;
+    opponent->Start();
     frames(30);
-    EXPECT_EQ(opponent->state, 3);
+    EXPECT_EQ(opponent->state, hBoard::WaitTurn);
     EXPECT_EQ(opponent->piecesSpawned, 0);
     opponent->packetQueue.push_back(event(PacketData::kRelease));
     frames(1);
-    EXPECT_EQ(opponent->state, 4);
+    EXPECT_EQ(opponent->state, hBoard::Falling);
     EXPECT_EQ(opponent->piecesSpawned, 2);
     frames(1);
     EXPECT_LT(opponent->pivot.y, 726) << "it falls by itself between events";
@@ -79,7 +79,7 @@ TEST_F(ReplayTest, AClearArrivingDuringTheFallWaitsUntilTheBoardReachesTheClearS
     opponent->packetQueue.push_back(event(PacketData::kClear));
     frames(20);
     EXPECT_EQ(opponent->packetQueue.size(), 1u) << "held while falling";
-    EXPECT_EQ(opponent->state, 4);
+    EXPECT_EQ(opponent->state, hBoard::Falling);
     opponent->packetQueue.push_front(event(PacketData::kLock, 124, 0, Up, 1, 1));
     std::vector<int> statesWhileHeld;
     while (!opponent->packetQueue.empty() && statesWhileHeld.size() < 200) {
@@ -91,10 +91,10 @@ TEST_F(ReplayTest, AClearArrivingDuringTheFallWaitsUntilTheBoardReachesTheClearS
     }
     ASSERT_TRUE(opponent->packetQueue.empty());
     // The cycle runs before the replay in a frame: the step into 10 and the clear it takes share one.
-    EXPECT_EQ(statesWhileHeld.back(), 9);
-    EXPECT_NE(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), 8), statesWhileHeld.end());
-    EXPECT_EQ(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), 11), statesWhileHeld.end());
-    EXPECT_EQ(opponent->state, 11);
+    EXPECT_EQ(statesWhileHeld.back(), hBoard::Clear);
+    EXPECT_NE(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), hBoard::Join), statesWhileHeld.end());
+    EXPECT_EQ(std::find(statesWhileHeld.begin(), statesWhileHeld.end(), hBoard::AfterClear), statesWhileHeld.end());
+    EXPECT_EQ(opponent->state, hBoard::AfterClear);
     EXPECT_EQ(opponent->grid[2][0], 1);
     EXPECT_EQ(opponent->grid[2][1], 1);
 }
@@ -116,11 +116,11 @@ TEST_F(ReplayTest, ASkippedMoveLetsTheLockBehindItRunInTheSameCycle) {
     opponent->packetQueue.push_back(event(PacketData::kLockDropped, 310, 400, Up, 2, 3));
     for (int i = 0; i < 3; ++i) opponent->packetQueue.push_back(event(PacketData::kMove, 0, 600, Up));
     frames(1);
-    EXPECT_EQ(opponent->state, 8);
+    EXPECT_EQ(opponent->state, hBoard::Join);
     EXPECT_EQ(opponent->grid[5][0], 2);
     EXPECT_EQ(opponent->grid[5][1], 3);
     EXPECT_EQ(opponent->packetQueue.size(), 3u);
-    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, 2) << "a drop at once";
+    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, hMini::DropFall) << "a drop at once";
 }
 
 TEST_F(ReplayTest, AMoveTurnsThePairOneStepTowardsItsOrientation) {
@@ -144,54 +144,41 @@ TEST_F(ReplayTest, LocksCatchUpUnderABacklogAndEventsFromOutsideStayInTheWell) {
     opponent->packetQueue.push_back(event(PacketData::kLock, 9999, -500, 7, 42, -3));
     for (int i = 0; i < 11; ++i) opponent->packetQueue.push_back(event(PacketData::kClear));
     frames(1);
-    EXPECT_EQ(opponent->state, 8);
+    EXPECT_EQ(opponent->state, hBoard::Join);
     // Column 5 (x clamped), orientation Left (clamped to 3): the second piece lands in column 4.
     EXPECT_EQ(opponent->grid[5][0], Color4);
     EXPECT_EQ(opponent->grid[4][0], Color1);
-    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, 5) << "more than ten events wait: the quick fall";
+    EXPECT_EQ(opponent->GetMini(5, 0)->animKind, hMini::CatchUpFall) << "more than ten events wait: the quick fall";
 }
 
 TEST_F(ReplayTest, UnknownEventsDoNotBlockTheQueue) {
     build(true, 1, 1);
-    opponent->state = 2;
+    opponent->Start();
     frames(1);
     opponent->packetQueue.push_back(event(99));
     opponent->packetQueue.push_back(event(PacketData::kRelease));
     frames(3);
-    EXPECT_EQ(opponent->state, 4);
+    EXPECT_EQ(opponent->state, hBoard::Falling);
 }
 
 TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
     // Two boards that never meet: the sender reports, the remote replays, as through a server.
-    TestHost senderHost, remoteHost;
-    hBoard* sender = hBoard::createBoard();
-    hBoard* remote = hBoard::createBoard();
-    scene->addChild(sender, 1001, 1001);
-    scene->addChild(remote, 1002, 1002);
-    senderHost.a = sender;
-    remoteHost.b = remote;
-    sender->setHost(&senderHost);
-    remote->setHost(&remoteHost);
-    sender->sender = true;
-    sender->Create(false, true);
-    remote->Create(true, true);
-    for (hBoard* b : {sender, remote}) {
-        b->seqIndexA = 1;
-        b->seqIndexB = 1;
-        b->SetGame();
-        // The first pair (1, 1) dropped into column 3 sets off four steps (the cycle tests' layout).
-        layout(b, {".23...", "334...", "442...", "341...", "221..."});
-    }
-    senderHost.onReport = [&](hBoard&, const PacketData& p) { remote->packetQueue.push_back(p); };
+    host.apart = true;
+    build(true, 1, 1);
+    hBoard* sender = player;
+    hBoard* remote = opponent;
+    // The first pair (1, 1) dropped into column 3 sets off four steps (the cycle tests' layout).
+    for (hBoard* b : {sender, remote}) layout(b, {".23...", "334...", "442...", "341...", "221..."});
+    host.onReport = [&](hBoard&, const PacketData& p) { remote->packetQueue.push_back(p); };
     frames(1);
-    sender->state = 2;
-    remote->state = 2;
+    sender->Start();
+    remote->Start();
 
     Script script{7};
     int turns = 0;
     int lastSpawned = 0;
     for (int f = 0; f < 20000 && turns < 40; ++f) {
-        if (sender->piecesSpawned == 2 && sender->state == 4 && sender->pivot.x == 124) {
+        if (sender->piecesSpawned == 2 && sender->state == hBoard::Falling && sender->pivot.x == 124) {
             sender->MoveMini(TouchType::Right);
             sender->MoveMini(TouchType::Drop);
         }
@@ -202,12 +189,12 @@ TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
             if (turns % 7 == 0) sender->pendingGarbage += 3 + turns % 5;  // garbage now and then
         }
         frames(1);
-        if (sender->state == 18) break;
+        if (sender->state == hBoard::Halted) break;
     }
     ASSERT_GE(turns, 15);
     // Stop the sender at its next release and let the remote catch up.
     const int spawned = sender->piecesSpawned;
-    ASSERT_GT(until([&] { return sender->piecesSpawned != spawned || sender->state == 18; }), 0);
+    ASSERT_GT(until([&] { return sender->piecesSpawned != spawned || sender->state == hBoard::Halted; }), 0);
     sender->paused = true;
     ASSERT_GT(until([&] { return remote->packetQueue.empty() && remote->piecesSpawned == sender->piecesSpawned; }), 0);
     frames(120);
@@ -236,14 +223,14 @@ TEST_F(BoardTest, TheSameSeedAndInputGiveTheSameMatch) {
         engine::Director::getInstance()->runWithScene(scene);
         host = TestHost{};
         build(false, 9, 23);
-        player->state = 2;
-        opponent->state = 2;
+        player->Start();
+        opponent->Start();
         Script left{11}, right{12};
         for (int f = 0; f < 9000; ++f) {
             left.play(player);
             right.play(opponent);
             frames(1);
-            if (player->state == 18) break;
+            if (player->state == hBoard::Halted) break;
         }
         return MatchResult{picture(player, 23), picture(opponent, 23), player->GetScore()->target,
                            opponent->GetScore()->target, player->piecesSpawned, opponent->piecesSpawned};

@@ -12,9 +12,12 @@ struct Duration {
     float rows;
     double seconds;
 };
+constexpr int kUnknownKind = 6;
 const Duration kDurations[] = {
-    {1, 0, 0.12}, {1, 10, 0.72}, {2, 0, 0.05}, {2, 10, 0.3},  {3, 0, 0.08},
-    {3, 10, 0.08 + 0.8 / 2.3},   {4, 0, 0.1},  {4, 10, 0.6},  {5, 10, 0.06}, {0, 10, 0.1}, {6, 3, 0.1},
+    {hMini::LockFall, 0, 0.12},    {hMini::LockFall, 10, 0.72},  {hMini::DropFall, 0, 0.05},
+    {hMini::DropFall, 10, 0.3},    {hMini::GarbageFall, 0, 0.08}, {hMini::GarbageFall, 10, 0.08 + 0.8 / 2.3},
+    {hMini::GapFall, 0, 0.1},      {hMini::GapFall, 10, 0.6},    {hMini::CatchUpFall, 10, 0.06},
+    {hMini::NoFall, 10, 0.1},      {kUnknownKind, 3, 0.1},
 };
 
 // Frames the fixed-step clock needs for `seconds`.
@@ -37,7 +40,7 @@ TEST_F(BoardTest, APieceIsBusyForItsFallAndItsSquash) {
         int kind;
         float rows;
         double fall;
-    } cases[] = {{1, 10, 0.72}, {2, 10, 0.3}, {4, 10, 0.6}, {1, 0, 0.12}};
+    } cases[] = {{hMini::LockFall, 10, 0.72}, {hMini::DropFall, 10, 0.3}, {hMini::GapFall, 10, 0.6}, {hMini::LockFall, 0, 0.12}};
     for (const auto& k : cases) {
         player->PutMini(0, 0, Color1);
         hMini* m = player->GetMini(0, 0);
@@ -56,7 +59,7 @@ TEST_F(BoardTest, TheSquashDipsMoreHigherUpTheStack) {
     build();
     layout(player, {"1.....", "2.....", "1.....", "2....."});
     float dips[4];
-    for (int r = 0; r < 4; ++r) player->GetMini(0, r)->DropAction(0, r, 1);
+    for (int r = 0; r < 4; ++r) player->GetMini(0, r)->DropAction(0, r, hMini::LockFall);
     // The wait of a 0-row fall, then the first 0.13 s of the squash (a frame's rounding later).
     frames(framesFor(0.12) + framesFor(0.13));
     for (int r = 0; r < 4; ++r) dips[r] = hBoard::HomePosition(0, r).y - player->GetMini(0, r)->getPositionY();
@@ -72,15 +75,15 @@ TEST_F(BoardTest, TwoPiecesLandingTogetherMakeOneLandingSound) {
     build();
     player->PutMini(0, 0, Color1);
     player->PutMini(5, 0, Color2);
-    player->GetMini(0, 0)->MoveAction(2, 0, 1);
-    player->GetMini(5, 0)->MoveAction(2, 0, 1);
+    player->GetMini(0, 0)->MoveAction(2, 0, hMini::LockFall);
+    player->GetMini(5, 0)->MoveAction(2, 0, hMini::LockFall);
     frames(30);
     EXPECT_EQ(played("sfx_drop.mp3"), 1);
     EXPECT_EQ(hGame::get()->dropSoundBusy, 0) << "the gate opens 0.03 s after the landing";
-    player->GetMini(0, 0)->DropAction(0, 0, 1);
+    player->GetMini(0, 0)->DropAction(0, 0, hMini::LockFall);
     frames(30);
     EXPECT_EQ(played("sfx_drop.mp3"), 2);
-    player->GetMini(5, 0)->DropAction(0, 1, 1);
+    player->GetMini(5, 0)->DropAction(0, 1, hMini::LockFall);
     frames(30);
     EXPECT_EQ(played("sfx_drop.mp3"), 2) << "only a piece at the bottom of a stack sounds";
 }
@@ -89,25 +92,25 @@ TEST_F(BoardTest, AFallOnABusyPieceIsIgnored) {
     build();
     player->PutMini(1, 0, Color3);
     hMini* m = player->GetMini(1, 0);
-    m->MoveAction(10, 0, 1);
+    m->MoveAction(10, 0, hMini::LockFall);
     frames(10);
     const float y = m->getPositionY();
-    m->MoveAction(3, 0, 4);
+    m->MoveAction(3, 0, hMini::GapFall);
     EXPECT_EQ(m->getPositionY(), y);
-    EXPECT_EQ(m->animKind, 1);
+    EXPECT_EQ(m->animKind, hMini::LockFall);
 }
 
 TEST_F(BoardTest, ADroppedPieceShowsTheStretchedPictureUntilItLands) {
     build();
     player->PutMini(2, 0, Color2);
     hMini* m = player->GetMini(2, 0);
-    m->MoveAction(10, 0, 2);
+    m->MoveAction(10, 0, hMini::DropFall);
     frames(15);
     EXPECT_EQ(m->getTextureRect(), engine::Rect(64, 310, 64, 124));
     EXPECT_GT(m->getScaleY(), 2.0f) << "stretched along its fall";
     frames(framesFor(0.3) - 15);
     EXPECT_EQ(m->getTextureRect(), engine::Rect(0, 62, 64, 62)) << "the plain picture after the landing";
-    EXPECT_EQ(m->animKind, 0);
+    EXPECT_EQ(m->animKind, hMini::NoFall);
     until([&] { return !m->busy; });
     EXPECT_EQ(m->getScaleY(), 1.0f);
 }

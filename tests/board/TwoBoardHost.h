@@ -19,6 +19,9 @@ public:
 
     hBoard* a = nullptr;  // 1001
     hBoard* b = nullptr;  // 1002
+    // The two boards never meet, as a sender and its replay on two machines: neither has an opponent
+    // and each is judged alone.
+    bool apart = false;
     hBoardItems items;
     std::vector<int> judged;
     std::vector<Attack> attacks;
@@ -28,14 +31,19 @@ public:
     std::function<void(hBoard&, const PacketData&)> onReport;
 
     hBoard* OtherBoard(const hBoard& board) override {
+        if (apart) return nullptr;
         if (&board == a) return b;
         if (&board == b) return a;
         return nullptr;
     }
     void Judge(hBoard& board) override {
         judged.push_back(board.getTag());
-        if (a) a->gameOver = 1;
-        if (b) b->gameOver = 1;
+        if (apart) {
+            board.MarkJudged();
+            return;
+        }
+        if (a) a->MarkJudged();
+        if (b) b->MarkJudged();
     }
     void AttackEffect(hBoard& board, engine::Vec2 position, int attack, int colour) override {
         attacks.push_back({board.getTag(), position, attack, colour});

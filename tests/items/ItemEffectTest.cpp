@@ -15,8 +15,9 @@ struct Lasting {
 // Magnet: b = 20 + 0.4 L, then 0.3 s to vanish. Cloud at level 0: its last cloud waits 4.1-4.5 s and
 // crosses in 4 s.
 const Lasting kLasting[] = {
-    {"BubbleLevel0", 2, 0, 15.6, 15.9},  {"BubbleLevel50", 2, 50, 30.6, 30.9}, {"BubbleLevel75", 2, 75, 23.1, 23.4},
-    {"MagnetLevel0", 3, 0, 20.2, 20.4},  {"MagnetLevel50", 3, 50, 40.2, 40.4}, {"CloudLevel0", 1, 0, 8.0, 8.6},
+    {"BubbleLevel0", hBoard::BubbleItem, 0, 15.6, 15.9},  {"BubbleLevel50", hBoard::BubbleItem, 50, 30.6, 30.9},
+    {"BubbleLevel75", hBoard::BubbleItem, 75, 23.1, 23.4}, {"MagnetLevel0", hBoard::MagnetItem, 0, 20.2, 20.4},
+    {"MagnetLevel50", hBoard::MagnetItem, 50, 40.2, 40.4}, {"CloudLevel0", hBoard::CloudItem, 0, 8.0, 8.6},
 };
 class Lasts : public ItemsTest, public ::testing::WithParamInterface<Lasting> {};
 }  // namespace
@@ -30,7 +31,7 @@ TEST_P(Lasts, AnEffectLastsAsLongAsItsLevelGives) {
     EXPECT_TRUE(active(player, l.item));
     seconds(l.offBy - l.stillOn);
     EXPECT_FALSE(active(player, l.item));
-    EXPECT_FALSE(timer(player, 1000 * l.item)->isVisible()) << "its timer has run out";
+    EXPECT_FALSE(timer(player, l.item)->isVisible()) << "its timer has run out";
     seconds(0.6);  // the other bubbles follow the first 0.1 s apart
     EXPECT_EQ(overlay(opponent)->getChildrenCount() + bubbleLayer(player)->getChildrenCount() +
                   magnetLayer(player)->getChildrenCount(),
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Items, Lasts, ::testing::ValuesIn(kLasting),
 
 TEST_F(ItemsTest, TheBubbleWarnsThreeTimesBeforeItBursts) {
     start();
-    use(player, 2);
+    use(player, hBoard::BubbleItem);
     seconds(12.4);
     EXPECT_EQ(played("sfx_bubble.mp3"), 6);
     EXPECT_EQ(played("sfx_bubbleoff.mp3"), 0);
@@ -53,10 +54,10 @@ TEST_F(ItemsTest, TheBubbleWarnsThreeTimesBeforeItBursts) {
     seconds(2.1);
     EXPECT_EQ(played("sfx_bubbleoff.mp3"), 3);
     EXPECT_TRUE(player->bubbleActive);
-    EXPECT_LT(player->GetBlock()->getChildByTag(900)->getOpacity(), 255) << "the indicator is dimmed";
+    EXPECT_LT(player->GetBlock()->getChildByTag(hBlock::kFirstIconTag)->getOpacity(), 255) << "the indicator is dimmed";
     seconds(1.5);
     EXPECT_FALSE(player->bubbleActive);
-    EXPECT_EQ(player->GetBlock()->getChildByTag(900)->getOpacity(), 255);
+    EXPECT_EQ(player->GetBlock()->getChildByTag(hBlock::kFirstIconTag)->getOpacity(), 255);
 }
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     void playTurn() {
         const int pieces = player->piecesSpawned;
         ASSERT_NE(until([&] {
-                      if (player->state == 4) player->MoveMini(TouchType::Drop);
+                      if (player->state == hBoard::Falling) player->MoveMini(TouchType::Drop);
                       return player->piecesSpawned > pieces;
                   }),
                   -1);
@@ -80,7 +81,7 @@ TEST_P(BubbleHold, BubbleHoldsPendingGarbageUntilItEnds) {
     player->paused = false;
     frames(2);  // the first pair is out
     player->pendingGarbage = 6;
-    if (bubble) use(player, 2);
+    if (bubble) use(player, hBoard::BubbleItem);
     playTurn();
     if (!bubble) {
         EXPECT_EQ(count(player, Block), 6) << "without the bubble the turn's end drops it";
@@ -121,7 +122,7 @@ TEST_P(MagnetBand, TheMagnetSlowsOnlyTheBandNearTheTop) {
     start();
     pairAt(player, Vec2(124, b.from), Up);
     player->paused = false;
-    if (b.magnet) use(player, 3);
+    if (b.magnet) use(player, hBoard::MagnetItem);
     seconds(1);
     EXPECT_NEAR(b.from - player->pivot.y, b.fallen, 0.05f);
 }
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MagnetBand, ::testing::ValuesIn(kBands),
 
 TEST_F(ItemsTest, AfterTheMagnetPairsFallAtTheNormalSpeedAgain) {
     start();
-    use(player, 3);
+    use(player, hBoard::MagnetItem);
     seconds(20.5);
     ASSERT_FALSE(player->magnetActive);
     pairAt(player, Vec2(124, 650), Up);
@@ -142,24 +143,24 @@ TEST_F(ItemsTest, AfterTheMagnetPairsFallAtTheNormalSpeedAgain) {
 
 TEST_F(ItemsTest, RunningTimersStackFromTheTopAndCloseUpWhenOneEnds) {
     start();
-    use(player, 2);  // bubble, 15.5 s of timer
-    use(player, 3);  // magnet, 20 s
-    EXPECT_FALSE(timer(player, 1000)->isVisible());
-    EXPECT_EQ(timer(player, 2000)->getPosition(), Vec2(471.2f, 516));
-    EXPECT_EQ(timer(player, 3000)->getPosition(), Vec2(471.2f, 396));
-    EXPECT_TRUE(timer(player, 2999)->isVisible());
-    EXPECT_EQ(timer(player, 2999)->getPosition(), Vec2(471.2f, 396)) << "the icon sits on its timer";
+    use(player, hBoard::BubbleItem);  // bubble, 15.5 s of timer
+    use(player, hBoard::MagnetItem);  // magnet, 20 s
+    EXPECT_FALSE(timer(player, hBoard::CloudItem)->isVisible());
+    EXPECT_EQ(timer(player, hBoard::BubbleItem)->getPosition(), Vec2(471.2f, 516));
+    EXPECT_EQ(timer(player, hBoard::MagnetItem)->getPosition(), Vec2(471.2f, 396));
+    EXPECT_TRUE(icon(player, hBoard::MagnetItem)->isVisible());
+    EXPECT_EQ(icon(player, hBoard::MagnetItem)->getPosition(), Vec2(471.2f, 396)) << "the icon sits on its timer";
     seconds(8);
-    auto* bubbleTimer = static_cast<engine::ProgressTimer*>(timer(player, 2000));
+    auto* bubbleTimer = static_cast<engine::ProgressTimer*>(timer(player, hBoard::BubbleItem));
     EXPECT_NEAR(bubbleTimer->getPercentage(), 100 * (1 - 8 / 15.5), 1) << "drains as the bubble runs";
 
     seconds(7.6);  // the bubble's timer has run out
-    EXPECT_FALSE(timer(player, 2000)->isVisible());
-    EXPECT_FALSE(timer(player, 1999)->isVisible());
-    EXPECT_EQ(timer(player, 3000)->getPosition(), Vec2(471.2f, 516));
+    EXPECT_FALSE(timer(player, hBoard::BubbleItem)->isVisible());
+    EXPECT_FALSE(icon(player, hBoard::BubbleItem)->isVisible());
+    EXPECT_EQ(timer(player, hBoard::MagnetItem)->getPosition(), Vec2(471.2f, 516));
 
-    use(opponent, 1);
-    EXPECT_EQ(timer(opponent, 1000)->getPosition(), Vec2(-99.2f, 516)) << "the opponent's timers stand left of its well";
+    use(opponent, hBoard::CloudItem);
+    EXPECT_EQ(timer(opponent, hBoard::CloudItem)->getPosition(), Vec2(-99.2f, 516)) << "the opponent's timers stand left of its well";
 }
 
 namespace {
@@ -180,13 +181,14 @@ class ButtonLayout : public ItemsTest, public ::testing::WithParamInterface<Butt
 protected:
     void expectButtons(float magnet, float bubble, float cloud) {
         const float heights[] = {cloud, bubble, magnet};
-        for (int item = 1; item <= 3; ++item)
-            for (int side = 1; side <= 2; ++side) {
-                engine::Node* button = buttons->getChildByTag(10 * item + side);
-                const float h = heights[item - 1];
-                EXPECT_EQ(button->isVisible(), h > 0) << "button " << 10 * item + side;
+        for (int item : kItems)
+            for (int edge : {0, 1}) {
+                const int tag = hBoard::ItemButtonTag(item, edge);
+                engine::Node* button = buttons->getChildByTag(tag);
+                const float h = heights[item - hBoard::CloudItem];
+                EXPECT_EQ(button->isVisible(), h > 0) << "button " << tag;
                 if (h > 0) {
-                    EXPECT_EQ(button->getPosition(), Vec2(side == 1 ? kLeftEdge : kRightEdge, h)) << "button " << 10 * item + side;
+                    EXPECT_EQ(button->getPosition(), Vec2(edge == 0 ? kLeftEdge : kRightEdge, h)) << "button " << tag;
                 }
             }
     }
@@ -204,14 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Items, ButtonLayout, ::testing::ValuesIn(kButtons),
 
 TEST_F(ItemsTest, AUsedItemsButtonsGoAndTheOthersMoveDown) {
     start();
-    use(player, 3);
-    const auto height = [this](int tag) { return buttons->getChildByTag(tag)->getPositionY(); };
-    EXPECT_FALSE(buttons->getChildByTag(31)->isVisible());
-    EXPECT_FALSE(buttons->getChildByTag(32)->isVisible());
-    EXPECT_EQ(height(21), 460);
-    EXPECT_EQ(height(12), 580);
+    use(player, hBoard::MagnetItem);
+    const auto button = [this](int item, int edge) { return buttons->getChildByTag(hBoard::ItemButtonTag(item, edge)); };
+    EXPECT_FALSE(button(hBoard::MagnetItem, 0)->isVisible());
+    EXPECT_FALSE(button(hBoard::MagnetItem, 1)->isVisible());
+    EXPECT_EQ(button(hBoard::BubbleItem, 0)->getPositionY(), 460);
+    EXPECT_EQ(button(hBoard::CloudItem, 1)->getPositionY(), 580);
 
-    use(opponent, 2);  // the computer's items are not on the player's buttons
-    EXPECT_TRUE(buttons->getChildByTag(22)->isVisible());
-    EXPECT_EQ(height(22), 460);
+    use(opponent, hBoard::BubbleItem);  // the computer's items are not on the player's buttons
+    EXPECT_TRUE(button(hBoard::BubbleItem, 1)->isVisible());
+    EXPECT_EQ(button(hBoard::BubbleItem, 1)->getPositionY(), 460);
 }

@@ -30,7 +30,7 @@ TEST_P(EachItem, TheSecondUseDoesNothing) {
 TEST_P(EachItem, AnItemNeedsARunningBoard) {
     const int item = GetParam();
     start({true, true, true}, true);
-    player->state = 0;
+    player->state = hBoard::Idle;
     use(player, item);
     seconds(1);
     EXPECT_FALSE(active(player, item));
@@ -38,7 +38,7 @@ TEST_P(EachItem, AnItemNeedsARunningBoard) {
     EXPECT_TRUE(audio->effectsPlayed().empty());
     EXPECT_TRUE(host.reports.empty());
 
-    player->state = 11;  // in the middle of a chain is fine
+    player->state = hBoard::AfterClear;  // in the middle of a chain is fine
     use(player, item);
     EXPECT_TRUE(active(player, item));
 }
@@ -58,7 +58,7 @@ TEST_P(EachItem, TheOpponentsItemEventIsReplayedOnItsBoard) {
     const int item = GetParam();
     start({true, true, true}, true);
     opponent->paused = false;
-    opponent->state = 3;
+    opponent->state = hBoard::WaitTurn;
     opponent->packetQueue.push_back(PacketData{PacketData::kItem, item});
     frames(2);
     EXPECT_TRUE(opponent->packetQueue.empty());
@@ -66,7 +66,8 @@ TEST_P(EachItem, TheOpponentsItemEventIsReplayedOnItsBoard) {
     EXPECT_FALSE(active(player, item));
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, EachItem, ::testing::Values(1, 2, 3), itemName);
+INSTANTIATE_TEST_SUITE_P(Items, EachItem, ::testing::Values(hBoard::CloudItem, hBoard::BubbleItem, hBoard::MagnetItem),
+                         itemName);
 
 namespace {
 struct Strength {
@@ -98,7 +99,7 @@ TEST_P(CloudLevel, TheCloudCoversTheOtherWellWithItsCountOfClouds) {
     const int level = GetParam();
     start();
     player->cloudLevel = level;
-    use(player, 1);
+    use(player, hBoard::CloudItem);
     EXPECT_EQ(countAt(overlay(opponent), 2), hBoard::CloudCount(level));
     EXPECT_EQ(countAt(overlay(opponent), 1), 3) << "three bursts";
     EXPECT_EQ(overlay(player)->getChildrenCount(), 0u) << "the player's own well stays clear";
@@ -131,7 +132,7 @@ TEST_P(CloudVoice, TheCloudSaysWhoWasAttacked) {
     start();
     hBoard* user = v.byPlayer ? player : opponent;
     user->gameOver = v.gameOver;
-    use(user, 1);
+    use(user, hBoard::CloudItem);
     std::vector<std::string> heard;
     for (const std::string& path : audio->effectsPlayed()) heard.push_back(path.substr(path.find_last_of('/') + 1));
     EXPECT_EQ(heard, v.sounds);
@@ -142,19 +143,19 @@ INSTANTIATE_TEST_SUITE_P(Items, CloudVoice, ::testing::ValuesIn(kVoices),
 
 TEST_F(ItemsTest, AResetEndsEveryEffectAndGivesNothingBack) {
     start();
-    for (int item = 1; item <= 3; ++item) use(player, item);
-    use(opponent, 1);
+    for (int item : kItems) use(player, item);
+    use(opponent, hBoard::CloudItem);
     seconds(0.5);
     ASSERT_GT(overlay(opponent)->getChildrenCount(), 0u);
     ASSERT_GT(bubbleLayer(player)->getChildrenCount(), 0u);
     ASSERT_GT(magnetLayer(player)->getChildrenCount(), 0u);
 
     for (hBoard* b : {player, opponent}) b->ResetSkill();
-    for (int item = 1; item <= 3; ++item) {
+    for (int item : kItems) {
         EXPECT_FALSE(active(player, item));
         EXPECT_FALSE(available(player, item));
-        EXPECT_FALSE(timer(player, 1000 * item)->isVisible());
-        EXPECT_FALSE(timer(player, 1000 * item - 1)->isVisible()) << "icon";
+        EXPECT_FALSE(timer(player, item)->isVisible());
+        EXPECT_FALSE(icon(player, item)->isVisible()) << "icon";
     }
     EXPECT_FALSE(opponent->cloudActive);
     for (hBoard* b : {player, opponent}) {
@@ -168,8 +169,8 @@ TEST_F(ItemsTest, AResetEndsEveryEffectAndGivesNothingBack) {
 
 TEST_F(ItemsTest, ANewGameEndsEffectsAndGivesTheItemsAgain) {
     start();
-    use(player, 2);
-    use(player, 3);
+    use(player, hBoard::BubbleItem);
+    use(player, hBoard::MagnetItem);
     player->SetGame();
     EXPECT_FALSE(player->bubbleActive);
     EXPECT_FALSE(player->magnetActive);

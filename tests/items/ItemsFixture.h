@@ -4,39 +4,40 @@
 
 #include "BoardFixture.h"
 #include "engine/ProgressTimer.h"
-#include "board/hBoardPlay.h"
 
 class ItemsTest : public BoardTest {
 protected:
     static constexpr float kLeftEdge = 55, kRightEdge = 1280 - 55;
+    static constexpr int kItems[] = {hBoard::CloudItem, hBoard::BubbleItem, hBoard::MagnetItem};
 
     // Builds both boards with `items` on both panels and starts a game on each; the boards are
     // running (state 2) but paused, so only the items move.
     void start(hBoardItems items = {true, true, true}, bool isNetworked = false) {
         buttons = engine::Layer::create();
-        for (int item = 1; item <= 3; ++item) {
-            buttons->addChild(engine::Node::create(), 0, 10 * item + 1);
-            buttons->addChild(engine::Node::create(), 0, 10 * item + 2);
-            buttons->getChildByTag(10 * item + 1)->setPosition(kLeftEdge, 0);
-            buttons->getChildByTag(10 * item + 2)->setPosition(kRightEdge, 0);
-        }
-        scene->addChild(buttons, 8000, 8000);
+        for (int item : kItems)
+            for (int edge : {0, 1}) {
+                engine::Node* button = engine::Node::create();
+                button->setPosition(edge == 0 ? kLeftEdge : kRightEdge, 0);
+                buttons->addChild(button, 0, hBoard::ItemButtonTag(item, edge));
+            }
+        scene->addChild(buttons, hBoard::kItemButtonLayerTag, hBoard::kItemButtonLayerTag);
         host.items = items;
         build(isNetworked);
         for (hBoard* b : {player, opponent}) {
-            b->setDriver(hBoardPlay::get());
-            b->SetGame();
-            b->state = 2;
+            b->Start();
             b->paused = true;
         }
         frames(1);
     }
 
-    static engine::Node* overlay(const hBoard* b) { return b->getChildByTag(1000)->getChildByTag(10000); }
-    static engine::Node* magnetLayer(const hBoard* b) { return b->getChildByTag(1000)->getChildByTag(10001); }
-    static engine::Node* bubbleLayer(const hBoard* b) { return b->getChildByTag(1999); }
-    // Item timers 1000 (cloud), 2000 (bubble), 3000 (magnet) and their icons 999, 1999, 2999.
-    static engine::Node* timer(const hBoard* b, int tag) { return b->getChildByTag(4500)->getChildByTag(tag); }
+    static engine::Node* overlay(const hBoard* b) { return clip(b)->getChildByTag(hBoard::kOverlayTag); }
+    static engine::Node* magnetLayer(const hBoard* b) { return clip(b)->getChildByTag(hBoard::kMagnetLayerTag); }
+    static engine::Node* bubbleLayer(const hBoard* b) { return b->getChildByTag(hBoard::kBubbleLayerTag); }
+    // The timer of `item` on the item layer, and its icon.
+    static engine::Node* timer(const hBoard* b, int item) { return itemLayer(b)->getChildByTag(hBoard::ItemTimerTag(item)); }
+    static engine::Node* icon(const hBoard* b, int item) { return itemLayer(b)->getChildByTag(hBoard::ItemIconTag(item)); }
+    static engine::Node* itemLayer(const hBoard* b) { return b->getChildByTag(hBoard::kItemLayerTag); }
+    static engine::Node* clip(const hBoard* b) { return b->getChildByTag(hBoard::kClipTag); }
     // Children of `layer` at z-order `z`.
     static int countAt(const engine::Node* layer, int z) {
         int n = 0;
@@ -45,9 +46,11 @@ protected:
     }
     static void use(hBoard* b, int item) { b->UseItem(item); }
     static bool active(const hBoard* b, int item) {
-        return item == 1 ? b->cloudActive : item == 2 ? b->bubbleActive : b->magnetActive;
+        return item == hBoard::CloudItem ? b->cloudActive : item == hBoard::BubbleItem ? b->bubbleActive : b->magnetActive;
     }
-    static bool available(const hBoard* b, int item) { return item == 1 ? b->hasCloud : item == 2 ? b->hasBubble : b->hasMagnet; }
+    static bool available(const hBoard* b, int item) {
+        return item == hBoard::CloudItem ? b->hasCloud : item == hBoard::BubbleItem ? b->hasBubble : b->hasMagnet;
+    }
     static void seconds(double s) { engine::Director::getInstance()->advance(s); }
 
     engine::Node* buttons = nullptr;

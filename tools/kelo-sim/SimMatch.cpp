@@ -7,7 +7,7 @@
 #include "engine/NullBackend.h"
 #include "engine/Scene.h"
 #include "board/hBoard.h"
-#include "board/hBoardPlay.h"
+#include "board/hBoardSetup.h"
 #include "shell/hGame.h"
 
 using namespace engine;
@@ -37,29 +37,18 @@ void SimMatch::Start(long seed, int leftStage, int rightStage) {
 
     srand48(seed);
     loser_ = -1;
-    const int stages[2] = {leftStage, rightStage};
-    for (int i = 0; i < 2; ++i) {
-        hBoard* b = hBoard::createBoard();
-        const int tag = i == 0 ? hBoard::kPlayerTag : hBoard::kOpponentTag;
-        scene->addChild(b, tag, tag);
-        b->setHost(this);
-        b->setDriver(hBoardPlay::get());
-        b->Create(i == 1, false);
-        b->aiEnabled = true;
-        b->aiLevel = stages[i];
-        b->cloudLevel = b->bubbleLevel = b->magnetLevel = 4 * stages[i] + 2;
-        boards_[i] = b;
-        stepAttack_[i] = sent_[i] = 0;
-    }
+    const hBoardSetup boards = hBoardSetup::Add(scene);
+    boards.Join(this, ComputerMatch);
+    hBoardSetup::SeatComputer(boards.player, leftStage);
+    hBoardSetup::SeatComputer(boards.opponent, rightStage);
+    boards_[0] = boards.player;
+    boards_[1] = boards.opponent;
+    stepAttack_[0] = stepAttack_[1] = sent_[0] = sent_[1] = 0;
     // Both boards get the same pairs, from the same two random positions.
     const int a = int(lrand48() % 30) + 1, b = int(lrand48() % 30) + 1;
-    for (hBoard* bd : boards_) {
-        bd->seqIndexA = a;
-        bd->seqIndexB = b;
-        bd->SetGame();
-    }
+    boards.NewGame(a, b);
     director->stepFrame();  // the cycles' schedules start counting
-    for (hBoard* bd : boards_) bd->state = 2;
+    boards.Start();
 }
 
 SimResult SimMatch::Play(long seed, int leftStage, int rightStage, double limitSeconds) {
@@ -98,7 +87,7 @@ hBoard* SimMatch::OtherBoard(const hBoard& board) {
 
 void SimMatch::Judge(hBoard& board) {
     if (loser_ < 0) loser_ = side(board);
-    for (hBoard* b : boards_) b->gameOver = 1;
+    for (hBoard* b : boards_) b->MarkJudged();
 }
 
 void SimMatch::AttackEffect(hBoard& board, Vec2, int attack, int) { stepAttack_[side(board)] = attack; }

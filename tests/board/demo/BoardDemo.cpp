@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TwoBoardHost.h"
+#include "board/hBoardSetup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
@@ -50,31 +51,20 @@ int main(int argc, char** argv) {
     engine::Scene* scene = engine::Scene::create();
     director()->runWithScene(scene);
     TestHost host;
-    hBoard* player = hBoard::createBoard();
-    hBoard* opponent = hBoard::createBoard();
-    for (hBoard* b : {player, opponent}) b->setScale(0.95f);
-    player->setPosition(120, 50);
-    opponent->setPosition(1280 - 372 * 0.95f - 120, 50);
-    scene->addChild(player, 1001, 1001);
-    scene->addChild(opponent, 1002, 1002);
+    const hBoardSetup boards = hBoardSetup::Add(scene);
+    boards.Place(1280);
+    hBoard* player = boards.player;
+    hBoard* opponent = boards.opponent;
     host.a = player;
     host.b = opponent;
-    player->setHost(&host);
-    opponent->setHost(&host);
-    player->Create(false, false);
-    opponent->Create(true, false);
-    for (hBoard* b : {player, opponent}) {
-        b->seqIndexA = 1;  // the first pair is (1, 1)
-        b->seqIndexB = 1;
-        b->SetGame();
-    }
+    boards.Join(&host, ComputerMatch);
+    boards.NewGame(1, 1);  // the first pair is (1, 1)
     // The player's well sets off four chain steps when the pair lands in column 3; the opponent's
     // has a small stack for the garbage to land on.
     layout(player, {".23...", "334...", "442...", "341...", "221..."});
     layout(opponent, {"3.....", "24..12", "13.221"});
     director()->stepFrame();
-    player->state = 2;
-    opponent->state = 2;
+    boards.Start();
 
     int shots = 0, failures = 0;
     auto shoot = [&](const char* name) {
@@ -103,26 +93,26 @@ int main(int argc, char** argv) {
     shoot("dropped-at-once");
     director()->advanceFrames(16);
     shoot("landing-squash");
-    until([&] { return player->state == 9; });
+    until([&] { return player->state == hBoard::Clear; });
     shoot("joined-faces");
     director()->advanceFrames(35);
     shoot("clearing-flash");
-    until([&] { return player->state == 14; });
+    until([&] { return player->state == hBoard::JoinAfterGravity; });
     director()->advanceFrames(6);
     shoot("chain-pieces-fall");
-    until([&] { return player->chain == 3 && player->state == 11; });
+    until([&] { return player->chain == 3 && player->state == hBoard::AfterClear; });
     director()->advanceFrames(30);
     shoot("third-chain-step");
-    until([&] { return player->state == 4; });
+    until([&] { return player->state == hBoard::Falling; });
     director()->advanceFrames(30);
     shoot("all-clear-and-garbage-owed");
     // The opponent's pair is dropped at once: its turn ends with the garbage falling.
-    until([&] { return opponent->state == 4; });
+    until([&] { return opponent->state == hBoard::Falling; });
     opponent->MoveMini(TouchType::Drop);
-    until([&] { return opponent->state == 17; });
+    until([&] { return opponent->state == hBoard::Settle; });
     director()->advanceFrames(12);
     shoot("garbage-falls");
-    until([&] { return opponent->state == 2 || opponent->state == 4; });
+    until([&] { return opponent->state == hBoard::Spawn || opponent->state == hBoard::Falling; });
     director()->advanceFrames(10);
     shoot("garbage-landed");
 
