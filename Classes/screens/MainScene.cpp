@@ -3,7 +3,7 @@
 #include "screens/MainScene.h"
 
 #include "board/hBoard.h"
-#include "board/hBoardPlay.h"
+#include "board/hBoardSetup.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
@@ -24,30 +24,22 @@ using namespace engine;
 
 namespace {
 
-constexpr float kBoardScale = 0.95f;
-constexpr float kBoardMargin = 120, kBoardBottom = 50;
 constexpr float kConnectDelay = 2;
 constexpr int kEffectsCapacity = 29;
 
+// Each item's button picture and height; it has one button at each screen edge.
 struct ItemButton {
-    int tag;
+    int item;
     Rect rect;
-    bool rightEdge;
     float y;
 };
 const ItemButton kItemButtons[] = {
-    {MainScene::kCloudLeft, Rect(506, 1691, 130, 130), false, 700},
-    {MainScene::kBubbleLeft, Rect(1056, 1522, 130, 130), false, 580},
-    {MainScene::kMagnetLeft, Rect(0, 1877, 130, 130), false, 460},
-    {MainScene::kCloudRight, Rect(506, 1691, 130, 130), true, 700},
-    {MainScene::kBubbleRight, Rect(1056, 1522, 130, 130), true, 580},
-    {MainScene::kMagnetRight, Rect(0, 1877, 130, 130), true, 460},
+    {hBoard::CloudItem, Rect(506, 1691, 130, 130), 700},
+    {hBoard::BubbleItem, Rect(1056, 1522, 130, 130), 580},
+    {hBoard::MagnetItem, Rect(0, 1877, 130, 130), 460},
 };
 
-bool online() {
-    const int mode = hGame::get()->gameMode;
-    return mode == QuickMatch || mode == RoomMatch;
-}
+bool online() { return hBoardSetup::IsOnline(hGame::get()->gameMode); }
 
 }  // namespace
 
@@ -107,16 +99,19 @@ bool MainScene::init() {
         }
     }
 
-    initBoards();
+    const hBoardSetup boards = hBoardSetup::Add(this);
+    boards.Place(win.width);
+    homes_[0] = boards.player->getPosition();
+    homes_[1] = boards.opponent->getPosition();
 
     auto* effects = SpriteBatchNode::create("game_effects.png", kEffectsCapacity);
     effects->setBlendMode(BlendMode::Additive);
     addChild(effects, kEffects, kEffects);
 
-    for (int tag : {kRoomLayer, kResultLayer, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer}) addChild(Layer::create(), tag, tag);
+    for (int tag : {kRoomLayer, kResultLayer, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer}) addChild(Layer::create(), tag, tag);
     resultLayer()->setVisible(false);
 
-    SetupBoards();
+    boards.Join(this, mode);
 
     if (online()) {
         initSocketListener();
@@ -130,7 +125,7 @@ bool MainScene::init() {
         GameShow();
     } else if (mode == ComputerMatch) {
         initSingleBattle();
-        opponentBoard()->aiEnabled = true;
+        hBoardSetup::SeatComputer(opponentBoard(), 0);
     } else {
         initJoinlayer();
     }
@@ -143,32 +138,7 @@ bool MainScene::init() {
     return true;
 }
 
-void MainScene::initBoards() {
-    for (int tag : {hBoard::kPlayerTag, hBoard::kOpponentTag}) {
-        hBoard* board = hBoard::createBoard();
-        board->setScale(kBoardScale);
-        board->setAnchorPoint(Vec2(0, 0));
-        addChild(board, tag, tag);
-        board->setPosition(BoardHome(board));
-    }
-}
-
-Vec2 MainScene::BoardHome(const hBoard* board) const {
-    if (board->getTag() == hBoard::kPlayerTag) return Vec2(kBoardMargin, kBoardBottom);
-    const Size win = Director::getInstance()->getWinSize();
-    return Vec2(win.width - board->getContentSize().width * board->getScaleX() - kBoardMargin, kBoardBottom);
-}
-
-void MainScene::SetupBoards() {
-    const bool net = online();
-    for (hBoard* b : {playerBoard(), opponentBoard()}) {
-        b->setHost(this);
-        b->setDriver(hBoardPlay::get());
-        b->sender = net && b == playerBoard();
-    }
-    playerBoard()->Create(false, net);
-    opponentBoard()->Create(true, net);
-}
+Vec2 MainScene::BoardHome(const hBoard* board) const { return homes_[board == playerBoard() ? 0 : 1]; }
 
 void MainScene::onEnter() {
     Layer::onEnter();
@@ -324,12 +294,16 @@ void MainScene::initResultLayer() {
 
 void MainScene::initBtnLayer() {
     const Size win = Director::getInstance()->getWinSize();
-    Node* layer = getChildByTag(kItemLayer);
+    Node* layer = getChildByTag(hBoard::kItemButtonLayerTag);
     for (const ItemButton& item : kItemButtons) {
-        ControlButton* button = hUtil::CreateItemButton(item.rect);
-        button->setPosition(item.rightEdge ? win.width - 55 : 55, item.y);
-        button->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideBtnLayer, ControlEvent::TouchUpInside);
-        layer->addChild(button, item.tag, item.tag);
+        for (int edge : {0, 1}) {
+            ControlButton* button = hUtil::CreateItemButton(item.rect);
+            button->setPosition(edge == 1 ? win.width - 55 : 55, item.y);
+            button->addTargetWithActionForControlEvents(this, &MainScene::touchUpInsideBtnLayer,
+                                                        ControlEvent::TouchUpInside);
+            const int tag = hBoard::ItemButtonTag(item.item, edge);
+            layer->addChild(button, tag, tag);
+        }
     }
 }
 
@@ -342,10 +316,13 @@ void MainScene::touchUpInsideBtnLayer(Ref* button, ControlEvent) {
     ControlButton* b = Pressed(button);
     hBoard* player = playerBoard();
     if (!b || !player) return;
-    switch (b->getTag()) {
-    case kCloudLeft: case kCloudRight: player->itemEffectCloud(); break;
-    case kBubbleLeft: case kBubbleRight: player->itemEffectBubble(); break;
-    case kMagnetLeft: case kMagnetRight: player->itemEFFectMagnet(); break;
+    // Both edges' buttons of an item act alike.
+    const int item = b->getTag() / 10;
+    if (b->getTag() != hBoard::ItemButtonTag(item, 0) && b->getTag() != hBoard::ItemButtonTag(item, 1)) return;
+    switch (item) {
+    case hBoard::CloudItem: player->itemEffectCloud(); break;
+    case hBoard::BubbleItem: player->itemEffectBubble(); break;
+    case hBoard::MagnetItem: player->itemEFFectMagnet(); break;
     default: break;
     }
 }
@@ -356,7 +333,7 @@ void MainScene::setShown(int tag, bool shown) {
 
 void MainScene::JoinShow() {
     const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
         setShown(tag, false);
     if (plates) {
         setShown(hName::kTagPlayer, false);
@@ -369,7 +346,7 @@ void MainScene::JoinShow() {
 
 void MainScene::GameShow() {
     const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, kItemLayer, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
         setShown(tag, true);
     if (plates) {
         setShown(hName::kTagPlayer, true);

@@ -21,7 +21,7 @@ class MainScene : public engine::Layer, public hBoardHost, public hPadListener {
 public:
     // Children of the screen (z-order equal to the tag unless noted); the top bar, the name plates,
     // the control layers and single play's HUD and buttons carry the tags their classes name.
-    static constexpr int kBackground = 1, kEffects = 2505, kRoomLayer = 9002, kResultLayer = 9503, kItemLayer = 8000;
+    static constexpr int kBackground = 1, kEffects = 2505, kRoomLayer = 9002, kResultLayer = 9503;
     // The banners of the match flow, removed when their animation ends.
     static constexpr int kReadyBanner = 70000, kReadyZ = 7000, kGoBanner = 70001, kGoZ = 7001;
     // The comets' z-order in the effects batch and the chain counter's on the screen.
@@ -34,9 +34,6 @@ public:
     static constexpr int kFirstCard = 2200, kStages = 12;
     // Children of the result layer.
     static constexpr int kResultBlocker = 1, kResultPanel = 2701;
-    // The item buttons: cloud, bubble, magnet on the left edge (x1) and on the right edge (x2).
-    static constexpr int kCloudLeft = 11, kCloudRight = 12, kBubbleLeft = 21, kBubbleRight = 22,
-                         kMagnetLeft = 31, kMagnetRight = 32;
     // `resultState`: no result yet, the result arrived, the opponent left during the match.
     static constexpr int kNoResult = 0, kResultArrived = 1, kOpponentLeft = 2;
     // `Result` gives up after this many 0.5 s steps.
@@ -149,9 +146,6 @@ protected:
     bool init();
 
 private:
-    // Step 8 of the build: each board's role for the play mode, before any `SetGame`.
-    void SetupBoards();
-    void initBoards();
     // A button handler acts only on a button that is enabled and visible.
     static engine::ControlButton* Pressed(engine::Ref* button);
     engine::Node* roomLayer() const { return getChildByTag(kRoomLayer); }
@@ -180,6 +174,8 @@ private:
     void AutoplayStep(float dt);
 
     std::unique_ptr<hMatchInput> input_;
+    // Where boards 1001 and 1002 rest.
+    engine::Vec2 homes_[2];
     // Cleared when the screen is left, so that a late web reply finds no screen to act on.
     std::shared_ptr<bool> shown_;
     // The longest chain the match report was sent with, for reading its reply.

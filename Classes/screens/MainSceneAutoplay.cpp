@@ -16,6 +16,7 @@ const char* const kAutoplayKey = "Autoplay";
 }  // namespace
 
 void MainScene::SetAutoplay(int stage, int card) {
+    // The player's own item levels stay: the computer only steers.
     hBoard* player = playerBoard();
     player->aiEnabled = true;
     player->aiLevel = stage;

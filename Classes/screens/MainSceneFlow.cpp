@@ -2,7 +2,7 @@
 // view, and the actions of the screen's message boxes.
 #include <cstdlib>
 
-#include "board/hBoard.h"
+#include "board/hBoardSetup.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/SettingsStore.h"
@@ -46,12 +46,7 @@ void MainScene::Ready(float) {
     GameShow();
     if (mode == ComputerMatch || mode == SinglePlay) {
         const int a = int(lrand48() % 30) + 1, b = int(lrand48() % 30) + 1;
-        for (hBoard* board : {playerBoard(), opponentBoard()}) {
-            board->seqIndexA = a;
-            board->seqIndexB = b;
-        }
-        playerBoard()->SetGame();
-        opponentBoard()->SetGame();
+        hBoardSetup{playerBoard(), opponentBoard()}.NewGame(a, b);
     }
     if (mode == SinglePlay) {
         singleHud()->Reset();
@@ -97,11 +92,11 @@ void MainScene::Start(Node*) {
     hGame* game = hGame::get();
     game->stopBgm();
     game->playBgm("bgm_game.mp3");
-    playerBoard()->state = 2;
+    playerBoard()->Start();
     if (game->gameMode == SinglePlay) {
         StartSingle();
     } else {
-        opponentBoard()->state = 2;
+        opponentBoard()->Start();
         schedule(&MainScene::WaitDone, kWaitSeconds);
     }
     StartInput();
@@ -117,12 +112,12 @@ void MainScene::Judge(hBoard& board) {
     hBoard* player = playerBoard();
     hBoard* opponent = opponentBoard();
     // One judge per match: a second top-out reported in the same match changes nothing.
-    if (player->gameOver == 1) return;
+    if (player->gameOver != 0) return;
     game->stopBgm();
     if (game->gameMode == SinglePlay) {
         StopSingle();
         player->GameLose();
-        player->gameOver = 1;
+        player->MarkJudged();
         game->playSound("vo_lose.mp3");
         game->playSound("bgm_lose.mp3");
         runAction(Sequence::create(DelayTime::create(kJudgeSeconds), CallFunc::create([this](Node* n) { EndInfi(n); })))
@@ -132,7 +127,8 @@ void MainScene::Judge(hBoard& board) {
     const bool lost = &board == player;
     (lost ? player : opponent)->GameLose();
     (lost ? opponent : player)->GameWin();
-    player->gameOver = opponent->gameOver = 1;
+    player->MarkJudged();
+    opponent->MarkJudged();
     game->playSound(lost ? "vo_lose.mp3" : "vo_win.mp3");
     game->playSound(lost ? "bgm_lose.mp3" : "bgm_win.mp3");
     if (game->gameMode == ComputerMatch) {
@@ -153,7 +149,7 @@ void MainScene::End(Node*) {
         if (auto* exit = room->getChildByTag<ControlButton>(kExitButton)) exit->setEnabled(true);
     }
     for (hBoard* board : {playerBoard(), opponentBoard()}) {
-        board->state = 0;
+        board->Stop();
         board->ResetSkill();
     }
     resultWaitTicks = 0;
@@ -196,7 +192,7 @@ void MainScene::touchUpInsideSingleBattle(Ref* button, ControlEvent) {
     if (tag < kFirstCard || tag >= kFirstCard + kStages) return;
     const int stage = tag - kFirstCard;
     game->stopBgm();
-    opponentBoard()->aiLevel = stage;
+    hBoardSetup::SeatComputer(opponentBoard(), stage);
     PrepareStage(stage);
     game->playSound("sfx_select.mp3");
     scheduleOnce(&MainScene::Ready, kStageReadyDelay);

@@ -2,7 +2,7 @@
 // computer match's report to the web service.
 #include <utility>
 
-#include "board/hBoard.h"
+#include "board/hBoardSetup.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "online/hAccount.h"
@@ -71,7 +71,7 @@ void MainScene::touchUpInsideSingle(Ref* button, ControlEvent) {
         game->playSound("sfx_drop.mp3");
         // A top-out's menu still on its way must not open over the new game.
         stopActionByTag(kEndInfiAction);
-        player->state = 0;
+        player->Stop();
         player->paused = false;
         scheduleOnce(&MainScene::Ready, kRetryReadyDelay);
         getChildByTag<ControlButton>(hSingle::kTagPause)->setEnabled(false);
@@ -111,11 +111,8 @@ void MainScene::PrepareStage(int stage) {
     mine->playerName = game->nickname;
     computer->playerName = hUtil::Ai2name(stage);
     for (hInfo* panel : {mine, computer}) panel->ItemRefresh();
-    for (auto [board, panel] : {std::pair{playerBoard(), mine}, std::pair{opponentBoard(), computer}}) {
-        board->cloudLevel = panel->cloudLevel;
-        board->bubbleLevel = panel->bubbleLevel;
-        board->magnetLevel = panel->magnetLevel;
-    }
+    for (auto [board, panel] : {std::pair{playerBoard(), mine}, std::pair{opponentBoard(), computer}})
+        hBoardSetup::SetItemLevels(board, panel->cloudLevel, panel->bubbleLevel, panel->magnetLevel);
     getChildByTag<hName>(hName::kTagPlayer)->setPlayerName(game->nickname.c_str());
     getChildByTag<hName>(hName::kTagOpponent)->setPlayerName(computer->playerName.c_str());
 }

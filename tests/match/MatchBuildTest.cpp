@@ -25,7 +25,7 @@ TEST_F(MatchBuildTest, ComputerMatchOpensOnTheWaitingViewAndSinglePlayOnTheBoard
         enter(c.mode);
         EXPECT_EQ(shown(MainScene::kRoomLayer), c.waiting);
         for (int tag : {int(MainScene::kBackground), hBoard::kPlayerTag, hBoard::kOpponentTag, int(MainScene::kEffects),
-                        int(MainScene::kItemLayer)})
+                        int(hBoard::kItemButtonLayerTag)})
             EXPECT_EQ(shown(tag), !c.waiting) << tag;
         EXPECT_FALSE(shown(MainScene::kResultLayer));
         EXPECT_EQ(screen()->getChildByTag(hMsgbox::kTagMenu) != nullptr, c.mode == SinglePlay);
@@ -66,7 +66,7 @@ TEST_F(MatchBuildTest, EveryItemButtonActsOnThePlayersBoard) {
         enter(ComputerMatch);
         playStage(0);
         ASSERT_NE(player()->state, 0);
-        auto* button = screen()->getChildByTag(MainScene::kItemLayer)->getChildByTag<ControlButton>(c.tag);
+        auto* button = screen()->getChildByTag(hBoard::kItemButtonLayerTag)->getChildByTag<ControlButton>(c.tag);
         button->setVisible(true);
         screen()->touchUpInsideBtnLayer(button, ControlEvent::TouchUpInside);
         EXPECT_TRUE(player()->*c.active);
@@ -77,7 +77,7 @@ TEST_F(MatchBuildTest, EveryItemButtonActsOnThePlayersBoard) {
 TEST_F(MatchBuildTest, AHiddenOrDisabledItemButtonDoesNothing) {
     enter(ComputerMatch);
     playStage(0);
-    auto* button = screen()->getChildByTag(MainScene::kItemLayer)->getChildByTag<ControlButton>(12);
+    auto* button = screen()->getChildByTag(hBoard::kItemButtonLayerTag)->getChildByTag<ControlButton>(12);
     button->setVisible(false);
     screen()->touchUpInsideBtnLayer(button, ControlEvent::TouchUpInside);
     button->setVisible(true);
