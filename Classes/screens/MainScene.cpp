@@ -149,6 +149,9 @@ void MainScene::onEnter() {
 
 void MainScene::onExit() {
     if (shown_) *shown_ = false;
+    // The actions that would reopen the impact-sound gates end with the screen; reopen them now, or
+    // no impact would sound again for the rest of the run.
+    hGame::get()->attackSoundBusy = hGame::get()->bigAttackSoundBusy = 0;
     if (online()) removeSocketListener();
     Layer::onExit();
 }
