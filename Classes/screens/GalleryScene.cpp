@@ -1,6 +1,7 @@
 // GalleryScene: each box shown over a plain background, and every button kind side by side.
 #include "screens/GalleryScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -88,13 +89,18 @@ void addButtons(Node* parent) {
 }  // namespace
 
 const std::vector<std::string>& GalleryScene::Pages() {
-    static const std::vector<std::string> pages = {"ok",       "cancel",  "loading", "done",   "toast",
-                                                   "nickname", "levelup", "menu",    "buttons"};
+    static const std::vector<std::string> pages = [] {
+        std::vector<std::string> all = {"ok",       "cancel",  "loading", "done",   "toast",
+                                        "nickname", "levelup", "menu",    "buttons"};
+        all.insert(all.end(), WidgetPages().begin(), WidgetPages().end());
+        return all;
+    }();
     return pages;
 }
 
 Scene* GalleryScene::createScene(const std::string& page) {
-    if (page != "buttons" && !boxes().count(page)) return nullptr;
+    const auto& pages = Pages();
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) return nullptr;
     auto* layer = new GalleryScene();
     layer->autorelease();
     layer->init(page);
@@ -107,6 +113,10 @@ bool GalleryScene::init(const std::string& page) {
     addChild(LayerColor::create(Color4B{70, 110, 150, 255}), -1);
     if (page == "buttons") {
         addButtons(this);
+        return true;
+    }
+    if (!boxes().count(page)) {
+        addWidgetPage(page);
         return true;
     }
     hMsgbox* box = boxes().at(page)();

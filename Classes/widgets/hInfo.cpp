@@ -18,7 +18,7 @@ namespace {
 constexpr float W = hInfo::kWidth, H = hInfo::kHeight;
 constexpr int kShowAction = 0x4953;
 // Room for a name between the class icon and the panel's right rim.
-constexpr float kNameRoom = 300;
+constexpr float kNameRoom = 256;
 
 struct ItemIcon {
     int icon, button;

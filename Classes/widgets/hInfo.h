@@ -17,7 +17,8 @@ public:
     static constexpr int kTagPlayer = 2601, kTagOpponent = 2602;
     static constexpr float kWidth = 406, kHeight = 570;
 
-    // A hidden, empty panel of 406 x 570, anchored at its centre (it pops about it).
+    // A hidden, empty panel of 406 x 570, anchored at its centre so that it pops about it: place it
+    // by its centre, e.g. lower-left corner (45, 60) is position (45 + 203, 60 + 285).
     static hInfo* create();
     // Builds the children; the opponent's panel has no item buttons. The panel stays hidden.
     void CreateInfo(bool opponent);

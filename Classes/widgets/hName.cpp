@@ -11,8 +11,8 @@ using namespace engine;
 namespace {
 
 const Rect kPlayerPlate(846, 1757, 264, 56), kOpponentPlate(0, 1767, 264, 56);
-// Room for a name inside the plate's rim.
-constexpr float kNameRoom = 244;
+// Room for a name between the badge at the plate's left and the same margin at its right.
+constexpr float kNameRoom = 176;
 
 }  // namespace
 

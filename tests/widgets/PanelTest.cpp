@@ -73,7 +73,7 @@ TEST_F(Panel, LongNamesAreShrunkToStayInside) {
     p->Refresh();
     Label* name = p->getChildByTag<Label>(hInfo::kLatinName);
     ASSERT_GT(name->getContentSize().width, 300) << "sixty wide letters are wider than the room";
-    EXPECT_LE(name->getContentSize().width * name->getScaleX(), 300.5f);
+    EXPECT_LE(name->getContentSize().width * name->getScaleX(), 256.5f);
     p->playerName = "Kelo";
     p->Refresh();
     EXPECT_LE(name->getScaleX(), 1.0f);

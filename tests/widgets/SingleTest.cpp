@@ -71,6 +71,10 @@ TEST_F(Single, TheClockCountsWholeSecondsFromStartAndThePauseMenuDoesNotStopIt) 
     advance(3.0);
     EXPECT_EQ(hud->elapsed, 5);
     EXPECT_EQ(text(hud, hSingle::kSeconds), "05");
+    hud->Reset();  // a retry: zeroed, and still counting through the new game's banners
+    advance(2.0);
+    EXPECT_EQ(hud->elapsed, 2);
+    advance(3.0);
     hud->Stop();
     advance(3.0);
     EXPECT_EQ(hud->elapsed, 5);
