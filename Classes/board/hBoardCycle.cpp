@@ -8,7 +8,8 @@ using namespace engine;
 namespace {
 // Positions from a remote event stay inside the well: columns 0-5, rows up to just above the spawn.
 Vec2 clampedPivot(int x, int y) {
-    return Vec2(float(board::clampInt(x, 0, 310)), float(board::clampInt(y, 0, 60 * board::kSpriteRows)));
+    const int top = int(board::kRowHeight) * board::kSpriteRows;
+    return Vec2(float(board::clampInt(x, 0, int(board::kPivotMaxX))), float(board::clampInt(y, 0, top)));
 }
 }  // namespace
 
@@ -23,7 +24,7 @@ void hBoard::Cycle(float dt, bool online) {
         case Spawn:
             if (gameOver > 0) {
                 state = Halted;
-            } else if (grid[2][11] != Empty) {
+            } else if (grid[board::kTopOutColumn][board::kTopOutRow] != Empty) {
                 if (host) host->Judge(*this);
                 if (online) SendPacket(PacketMake(PacketData::kTopOut));
             } else if (waits) {
@@ -122,23 +123,23 @@ void hBoard::run(float dt) {
     else RunEvent(e);
 }
 
-bool hBoard::RunEvent(const PacketData& e) {
+void hBoard::RunEvent(const PacketData& e) {
     switch (e.type) {
         case PacketData::kGarbage:
-            if (state != WaitTurn) return false;
+            if (state != WaitTurn) return;
             packetQueue.pop_front();
             BlockDrop(e.value1, e.value2);
             state = Settle;
-            return true;
+            break;
         case PacketData::kRelease:
-            if (state != WaitTurn) return false;
+            if (state != WaitTurn) return;
             packetQueue.pop_front();
             NewMini();
             state = Falling;
-            return true;
+            break;
         case PacketData::kLock:
         case PacketData::kLockDropped:
-            if (state != Falling && state != WaitLock) return false;
+            if (state != Falling && state != WaitLock) return;
             packetQueue.pop_front();
             pivot = clampedPivot(e.value1, e.value2);
             orientation = board::clampInt(e.value3, Up, Left);
@@ -147,28 +148,28 @@ bool hBoard::RunEvent(const PacketData& e) {
             if (e.type == PacketData::kLockDropped) hardDrop = true;
             DropMini();
             state = Join;
-            return true;
+            break;
         case PacketData::kClear:
-            if (state != WaitClear) return false;
+            if (state != WaitClear) return;
             packetQueue.pop_front();
             DelMini();
             state = AfterClear;
-            return true;
+            break;
         case PacketData::kGravity:
-            if (state != WaitTurn && state != WaitGravity) return false;
+            if (state != WaitTurn && state != WaitGravity) return;
             packetQueue.pop_front();
             AllDropMini();
             state = JoinAfterGravity;
-            return true;
+            break;
         case PacketData::kItem:
-            if (state == Idle) return false;
+            if (state == Idle) return;
             packetQueue.pop_front();
             if (driver) driver->ItemEvent(*this, e.value1);
-            return true;
+            break;
         default:
             // A kind no state takes would hold every later event back for good.
             packetQueue.pop_front();
-            return true;
+            break;
     }
 }
 

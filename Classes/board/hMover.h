@@ -25,9 +25,8 @@ public:
     // Where the second piece sits inside the pair for an orientation.
     static engine::Vec2 SecondPlace(int orientation);
 
-    hMini* pivotPiece() const { return pivot_; }
+    // The second piece, whose place shows the orientation drawn.
     hMini* secondPiece() const { return second_; }
-    hMini* glowPiece() const { return glow_; }
 
     engine::Vec2 target;
     bool rotating = false;

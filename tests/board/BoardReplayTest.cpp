@@ -34,7 +34,7 @@ struct Script {
                 if (top == b->firstType) target = c;
             }
         }
-        const int column = int(b->pivot.x / 62 + 0.5f);
+        const int column = board::RoundColumn(b->pivot.x);
         const unsigned roll = next() % 10;
         if (roll < 2) b->MoveMini(roll == 0 ? TouchType::RotateRight : TouchType::RotateLeft);
         else if (column < target) b->MoveMini(TouchType::Right);
