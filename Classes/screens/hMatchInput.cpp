@@ -2,6 +2,8 @@
 // the stick layout and the keys.
 #include "screens/hMatchInput.h"
 
+#include <utility>
+
 #include "board/hBoard.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -51,6 +53,14 @@ const DPadButton kDPad[] = {
     {hMatchInput::kTagPadUp, Rect(1564, 1360, 150, 150), &hGame::padUpX, &hGame::padUpY, ControlEvent::TouchDown},
 };
 
+// Every button whose events come here, by its layer.
+constexpr std::pair<int, int> kButtons[] = {
+    {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadLeft}, {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadRight},
+    {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadDown}, {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadA},
+    {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadB},    {hMatchInput::kTagDPadLayer, hMatchInput::kTagPadUp},
+    {hMatchInput::kTagStickLayer, hMatchInput::kTagStickA}, {hMatchInput::kTagStickLayer, hMatchInput::kTagStickB},
+};
+
 bool usableId(int id) { return id >= 0 && id <= hMatchInput::kMaxTouchId; }
 
 }  // namespace
@@ -63,6 +73,10 @@ hMatchInput::~hMatchInput() {
     screen_->unschedule(kPadStepArrowKey);
     auto& events = engine::Director::getInstance()->getEventDispatcher();
     for (auto& listener : listeners_) events.removeEventListener(listener);
+    for (auto [layerTag, buttonTag] : kButtons)
+        if (engine::Node* layer = screen_->getChildByTag(layerTag))
+            if (auto* button = layer->getChildByTag<ControlButton>(buttonTag))
+                button->removeTargetWithActionForControlEvents(screen_, ControlEvent::AllEvents);
 }
 
 float hMatchInput::StepScale(float step) { return float(0.5 + double(step) * 0.1); }

@@ -32,15 +32,12 @@ Vec2 inParent(const engine::Node* node, Vec2 worldPoint) {
 
 hPad* hPad::create() {
     auto* pad = new hPad();
-    if (!pad->init()) {
-        delete pad;
-        return nullptr;
-    }
     pad->autorelease();
+    pad->build();
     return pad;
 }
 
-bool hPad::init() {
+void hPad::build() {
     setContentSize(engine::Size(kSide, kSide));
     engine::Sprite* face = hUtil::CreateSprite(kFaces[kNone]);
     face->setPosition(kSide / 2, kSide / 2);
@@ -55,7 +52,6 @@ bool hPad::init() {
     listener->onTouchCancelled = [this](engine::Touch* t) { onTouchEnded(t); };
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     lastDirection = kNone;
-    return true;
 }
 
 Rect hPad::touchArea() const {

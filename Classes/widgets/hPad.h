@@ -50,7 +50,7 @@ protected:
     hPad() = default;
 
 private:
-    bool init();
+    void build();
     // The touch area in the parent's space: the bounding box grown by its margin on every side.
     engine::Rect touchArea() const;
     void showFace(int direction);

@@ -2,7 +2,9 @@
 // the empty d-pad and stick layers, and the input helper, fed through the engine's queued input.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "BoardFixture.h"
@@ -11,6 +13,9 @@
 #include "engine/Director.h"
 #include "screens/hMatchInput.h"
 #include "widgets/hPad.h"
+
+// Failures show actions by their number.
+inline void PrintTo(TouchType t, std::ostream* os) { *os << "TouchType " << int(t); }
 
 // Plays the match screen's part for the input: holds the children the input looks for and passes
 // the stick's reports on, keeping a list of them.
@@ -63,6 +68,21 @@ protected:
         e.type = type;
         e.touches = points;
         engine::Director::getInstance()->queueInput(std::move(e));
+    }
+
+    // The frames, counted from a press at `at` with finger 1 (frame 0), in which the pair moved a
+    // column or made a soft drop of 61 (the fall itself takes 1.5 a frame).
+    std::vector<int> movesWhileHeld(engine::Vec2 at, int framesHeld) {
+        std::vector<int> moved;
+        engine::Vec2 last = player->pivot;
+        controls_test::touchDown(at, 1);
+        for (int f = 0; f <= framesHeld; ++f) {
+            if (f > 0) frames(1);
+            const engine::Vec2 now = player->pivot;
+            if (std::fabs(now.x - last.x) > 30 || std::fabs(now.y - last.y) > 30) moved.push_back(f);
+            last = now;
+        }
+        return moved;
     }
 
     InputScreen* screen = nullptr;
