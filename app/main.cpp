@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/Log.h"
 #include "engine/RandomSeed.h"
 #include "engine/TextureCache.h"
 #include "engine_sdl/SdlBackend.h"
@@ -92,7 +93,7 @@ private:
                 std::printf("screenshot: %s\n", path.c_str());
                 std::fflush(stdout);
             } else {
-                std::fprintf(stderr, "kelo: %s\n", error.c_str());
+                engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
                 failed_ = true;
             }
         });
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto cl = parseCommandLine(argc, argv, error);
     if (!cl) {
-        std::fprintf(stderr, "kelo: %s\n%s", error.c_str(), usageText().c_str());
+        engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
+        std::fputs(usageText().c_str(), stderr);
         return 2;
     }
     if (cl->help) {
@@ -125,14 +127,16 @@ int main(int argc, char** argv) {
     options.frameSize = cl->window;
     auto backend = engine::SdlBackend::open(options, error);
     if (!backend) {
-        std::fprintf(stderr, "kelo: %s\n", error.c_str());
-        if (!cl->headless) std::fputs("kelo: without a display, try: kelo --headless --frames 300 --screenshot out/\n", stderr);
+        engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
+        if (!cl->headless)
+            engine::logLine(engine::LogLevel::Error, "kelo",
+                            "without a display, try: kelo --headless --frames 300 --screenshot out/");
         return 1;
     }
 
     GameApp app;
     if (!app.applicationDidFinishLaunching()) {
-        std::fputs("kelo: the game did not start\n", stderr);
+        engine::logLine(engine::LogLevel::Error, "kelo", "the game did not start");
         return 1;
     }
     // The gallery takes the intro's place once the launch has set the language and the screen fit.

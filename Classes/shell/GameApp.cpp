@@ -1,11 +1,10 @@
 // GameApp: the road from launch to the intro, and the background and foreground calls.
 #include "shell/GameApp.h"
 
-#include <cstdio>
-
 #include "screens/IntroScene.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/Log.h"
 #include "shell/hGame.h"
 #include "online/hSocket.h"
 
@@ -28,18 +27,17 @@ bool GameApp::applicationDidFinishLaunching() {
     switch (deviceLanguage()) {
     case Language::Korean:
         game->language = 1;
-        std::puts("current language is Korean");
+        logLine(LogLevel::Info, "game", "current language is Korean");
         break;
     case Language::Japanese:
         game->language = 2;
-        std::puts("current language is Japanese");
+        logLine(LogLevel::Info, "game", "current language is Japanese");
         break;
     default:
         game->language = 0;
-        std::puts("current language is English");
+        logLine(LogLevel::Info, "game", "current language is English");
         break;
     }
-    std::fflush(stdout);
 
     // The engine draws no frame statistics, so there is nothing to switch off.
     director->setAnimationInterval(1.0 / 60);

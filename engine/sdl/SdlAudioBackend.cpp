@@ -3,26 +3,33 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
 
 int mixerVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// ALSA writes a line to standard error for each step of its search for a sound card that is not
+// there; our own "playing silently" line says all a player needs.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend() {
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "audio: no audio device (%s); playing silently\n", SDL_GetError());
+        logLine(LogLevel::Warning, "audio", "no audio device (%s); playing silently", SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "audio: cannot open the audio device (%s); playing silently\n", Mix_GetError());
+        logLine(LogLevel::Warning, "audio", "cannot open the audio device (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

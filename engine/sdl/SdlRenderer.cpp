@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/DrawList.h"
+#include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "SoftwareGeometry.h"
 
@@ -135,7 +136,7 @@ void SdlRenderer::render(const DrawList& list) {
         if (int(std::lround(frame.width)) != surface_->w || int(std::lround(frame.height)) != surface_->h) {
             std::string error;
             dropTarget();
-            if (!makeOffscreenTarget(error)) std::fprintf(stderr, "%s\n", error.c_str());
+            if (!makeOffscreenTarget(error)) logLine(LogLevel::Error, "renderer", "%s", error.c_str());
         }
     }
     if (!renderer_) return;

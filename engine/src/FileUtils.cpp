@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/PropertyList.h"
 
@@ -118,7 +119,7 @@ void FileUtils::recordMissing(const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
         first = missing_.insert(name).second;
     }
-    if (first) std::fprintf(stderr, "missing resource: %s\n", name.c_str());
+    if (first) logLine(LogLevel::Error, "missing resource", "%s", name.c_str());
 }
 
 std::vector<std::string> FileUtils::missingResources() const {

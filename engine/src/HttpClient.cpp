@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -126,8 +127,8 @@ namespace {
 void complete(HttpClient* client, std::unique_ptr<Request> request, HttpResponse response) {
     if (!response.succeeded) {
         // curl's own words may name the host, so the log gives its error code's text instead.
-        std::fprintf(stderr, "http: GET %s (%s) failed: %s\n", loggable(request->url).c_str(), request->tag.c_str(),
-                     response.logReason.c_str());
+        logLine(LogLevel::Warning, "http", "GET %s (%s) failed: %s", loggable(request->url).c_str(),
+                request->tag.c_str(), response.logReason.c_str());
     }
     std::shared_ptr<HttpCallback> callback = std::move(request->callback);
     Director::getInstance()->runOnMainThread(

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/FileUtils.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     const std::shared_ptr<ImageDecoder> decoder = getDecoder();
     Image image;
     if (!decoder || !decoder->decode(bytes, image) || image.empty()) {
-        std::fprintf(stderr, "texture cache: cannot decode %s\n", key.c_str());
+        logLine(LogLevel::Error, "texture cache", "cannot decode %s", key.c_str());
         return nullptr;
     }
     names_[path] = key;
@@ -86,7 +87,7 @@ void TextureCache::workerLoop() {
         auto image = std::make_shared<Image>();
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
         const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
-        if (!decoded && !bytes.empty()) std::fprintf(stderr, "texture cache: cannot decode %s\n", job.path.c_str());
+        if (!decoded && !bytes.empty()) logLine(LogLevel::Error, "texture cache", "cannot decode %s", job.path.c_str());
         Director::getInstance()->runOnMainThread([this, key = job.path, decoded, image] {
             finish(key, decoded, std::move(*image));
         });

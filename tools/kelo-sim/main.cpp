@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimMatch.h"
+#include "engine/Log.h"
 
 namespace {
 struct Options {
@@ -56,7 +57,8 @@ bool parseStages(const char* text, std::vector<int>& out) {
     return true;
 }
 
-bool parse(int argc, char** argv, Options& o) {
+// Reads the options into `o`; on a mistake returns false with what was wrong in `error`.
+bool parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -67,26 +69,38 @@ bool parse(int argc, char** argv, Options& o) {
             o.quiet = true;
             continue;
         }
-        if (i + 1 >= argc) return false;
+        const bool known = a == "--seed" || a == "--left" || a == "--right" || a == "--matches" || a == "--jobs" ||
+                           a == "--limit";
+        if (!known) {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
         const char* v = argv[++i];
         long n;
+        bool ok = true;
         if (a == "--seed") {
-            if (!parseInt(v, 0, 1L << 40, n)) return false;
-            o.seed = n;
+            ok = parseInt(v, 0, 1L << 40, n);
+            if (ok) o.seed = n;
         } else if (a == "--left") {
-            if (!parseStages(v, o.left)) return false;
+            ok = parseStages(v, o.left);
         } else if (a == "--right") {
-            if (!parseStages(v, o.right)) return false;
+            ok = parseStages(v, o.right);
         } else if (a == "--matches") {
-            if (!parseInt(v, 1, 1000000, n)) return false;
-            o.matches = int(n);
+            ok = parseInt(v, 1, 1000000, n);
+            if (ok) o.matches = int(n);
         } else if (a == "--jobs") {
-            if (!parseInt(v, 1, 256, n)) return false;
-            o.jobs = int(n);
-        } else if (a == "--limit") {
-            if (!parseInt(v, 1, 1000000, n)) return false;
-            o.limit = double(n);
+            ok = parseInt(v, 1, 256, n);
+            if (ok) o.jobs = int(n);
         } else {
+            ok = parseInt(v, 1, 1000000, n);
+            if (ok) o.limit = double(n);
+        }
+        if (!ok) {
+            error = a + " does not take '" + v + "'";
             return false;
         }
     }
@@ -233,13 +247,15 @@ void printSummary(const Options& o, const std::vector<Played>& all) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, o)) {
+    std::string error;
+    if (!parse(argc, argv, o, error)) {
+        engine::logLine(engine::LogLevel::Error, "kelo-sim", "%s", error.c_str());
         usage(stderr);
         return 2;
     }
     std::vector<Played> all;
     if (!playAll(o, all)) {
-        std::fprintf(stderr, "kelo-sim: a share of the matches did not finish\n");
+        engine::logLine(engine::LogLevel::Error, "kelo-sim", "a share of the matches did not finish");
         return 1;
     }
     if (!o.quiet) printMatches(all);

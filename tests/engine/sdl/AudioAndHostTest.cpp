@@ -13,6 +13,7 @@
 #include "SdlTestSupport.h"
 #include "engine_sdl/DesktopHostBridge.h"
 #include "engine_sdl/SdlAudioBackend.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -113,26 +114,43 @@ TEST_F(SdlAudio, WithoutASoundCardEverythingIsSilentAndNothingFails) {
     audio.stopAllEffects();
 }
 
-TEST(SdlHostBridge, TheSixHostMethodsAreLoggedAndUnknownOnesIgnored) {
-    std::ostringstream log;
-    engine::DesktopHostBridge bridge(log);
-    for (const char* method : {"RecStart", "RecStop", "ShowAdPopup", "HideAdPopup", "LoadFullAD"}) {
-        log.str("");
-        bridge.callStaticVoidMethod("org/kelo/AppActivity", method);
-        EXPECT_EQ(log.str(), std::string("host call: ") + method + "\n");
+TEST_F(SdlAudio, AMissingSoundCardIsOneLineOfOurOwn) {
+    // ALSA on a machine without a card would print its search to standard error line by line.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+    LogCapture log;
+    ::testing::internal::CaptureStderr();
+    bool device;
+    {
+        engine::SdlAudioBackend audio;
+        device = audio.hasDevice();
     }
-    log.str("");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    if (!device) {
+        EXPECT_EQ(log.with("playing silently").size(), 1u) << log.all();
+    }
+}
+
+TEST(SdlHostBridge, TheSixHostMethodsAreLoggedAndUnknownOnesIgnored) {
+    engine::DesktopHostBridge bridge;
+    for (const char* method : {"RecStart", "RecStop", "ShowAdPopup", "HideAdPopup", "LoadFullAD"}) {
+        LogCapture log;
+        bridge.callStaticVoidMethod("org/kelo/AppActivity", method);
+        EXPECT_EQ(log.lines, std::vector<std::string>{std::string("host call: ") + method});
+    }
+    LogCapture log;
     bridge.callStaticVoidMethod("org/kelo/AppActivity", "FormatDisk");
     bridge.callStaticVoidMethod("org/kelo/AppActivity", "");
-    EXPECT_EQ(log.str(), "");
+    EXPECT_TRUE(log.lines.empty()) << log.all();
 }
 
 TEST(SdlHostBridge, UpdateAppTellsWhereTheNewVersionComesFrom) {
-    std::ostringstream log;
-    engine::DesktopHostBridge bridge(log);
+    LogCapture log;
+    engine::DesktopHostBridge bridge;
     bridge.callStaticVoidMethod("org/kelo/AppActivity", "UpdateApp");
-    EXPECT_EQ(log.str().rfind("host call: UpdateApp\n", 0), 0u);
-    EXPECT_NE(log.str().find("scripts/play"), std::string::npos);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "host call: UpdateApp");
+    EXPECT_EQ(log.with("scripts/play").size(), 1u) << log.all();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // says where a newer version comes from.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "engine/HostBridge.h"
@@ -11,16 +10,9 @@ namespace engine {
 
 class DesktopHostBridge : public HostBridge {
 public:
-    // Log lines go to `log` (standard output by default), which must outlive the bridge.
-    explicit DesktopHostBridge(std::ostream& log);
-    DesktopHostBridge();
-
     // "RecStart", "RecStop", "ShowAdPopup", "HideAdPopup", "UpdateApp" and "LoadFullAD" are logged
     // as "host call: <method>"; "UpdateApp" also tells where to get the new version. Others are ignored.
     void callStaticVoidMethod(const std::string& className, const std::string& method) override;
-
-private:
-    std::ostream& log_;
 };
 
 }  // namespace engine
