@@ -11,6 +11,7 @@
 
 #include "engine/Director.h"
 #include "engine/Timing.h"
+#include "DirectScenes.h"
 #include "screens/GalleryScene.h"
 
 namespace {
@@ -55,6 +56,13 @@ bool parseRange(const std::string& text, long lo, long hi, int& out) {
 std::string galleryPages() {
     std::string list;
     for (const std::string& page : GalleryScene::Pages()) list += " " + page;
+    return list;
+}
+
+// The screens --scene opens, as they follow "one of:" in messages.
+std::string sceneNames() {
+    std::string list;
+    for (const DirectScene& s : DirectScenes()) list += " " + s.name;
     return list;
 }
 
@@ -157,6 +165,20 @@ const std::vector<Option>& options() {
              cl.nickname = v;
              return v.empty() ? std::string("--nickname wants a name") : std::string();
          }},
+        {"--scene", "NAME",
+         "open one screen instead of the intro: title, lobby (with upgrade and\n"
+         "controls: its panel open), pad (the layout editor); the lobby and the\n"
+         "editor first need an account, as --match does",
+         [](CommandLine& cl, const std::string& v) {
+             cl.scene = v;
+             return FindDirectScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
+         }},
+        {"--controls", "TYPE",
+         "choose control type TYPE as the controls panel does (stored): 1 and 2\n"
+         "swipes and taps, 3 the d-pad, 4 the stick",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 1, 4, cl.controls) ? "" : "--controls wants a type from 1 to 4, not '" + v + "'";
+         }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
     };
@@ -172,6 +194,8 @@ std::string crossCheck(const CommandLine& cl) {
         return "--stage, --autoplay and --nickname need --match MODE";
     if (cl.stage >= 0 && cl.match != 3) return "--stage needs --match 3: only the computer match has stage cards";
     if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
+    if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))
+        return "--scene, --match and --gallery each open a screen of their own; give one";
     for (const TimedScreenshot& shot : cl.screenshotsAt) {
         const double last = double(cl.frames) * engine::Director::kFrameSeconds;
         if (cl.frames >= 0 && shot.seconds > last + engine::kTimeTolerance)

@@ -38,6 +38,10 @@ struct CommandLine {
     int autoplay = -1;
     // The nickname to register when no account is stored; generated when empty.
     std::string nickname;
+    // Opens this screen (a name of DirectScenes) instead of the intro, after the account when it needs one.
+    std::string scene;
+    // Chooses this control type (1-4) as the controls panel does; 0 keeps the stored one.
+    int controls = 0;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "DirectScenes.h"
 #include "MatchStart.h"
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
+#include "shell/hGame.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
@@ -141,8 +143,21 @@ int main(int argc, char** argv) {
     }
     // The gallery takes the intro's place once the launch has set the language and the screen fit.
     if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
+    if (cl->controls) {
+        hGame::get()->padType = cl->controls;
+        hGame::StoreInt("JOYPADTYPE", cl->controls);
+    }
+    if (const DirectScene* scene = FindDirectScene(cl->scene)) {
+        if (!scene->needsAccount) {
+            engine::Director::getInstance()->runWithScene(scene->create());
+        } else {
+            MatchStart::Begin({0, -1, -1, "", scene->create});
+            MatchStart::WaitForAccount(kAccountSeconds);
+            if (MatchStart::failed()) return 1;
+        }
+    }
     if (cl->match) {
-        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname});
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}});
         MatchStart::WaitForAccount(kAccountSeconds);
         if (MatchStart::failed()) return 1;
     }

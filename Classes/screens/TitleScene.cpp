@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "online/hAccount.h"
+#include "screens/LobbyScene.h"
 #include "shell/hGame.h"
 #include "widgets/hMsgbox.h"
 #include "shell/hUtil.h"
@@ -23,7 +24,7 @@ using namespace engine;
 
 namespace {
 
-// The screens the touch leads to; until they are built, an empty scene of that name stands in for each.
+// The tutorial the touch leads to; until it is built, an empty scene of that name stands in.
 Scene* namedScene(const char* name) {
     Scene* scene = Scene::create();
     scene->setName(name);
@@ -54,7 +55,7 @@ Scene* TitleScene::createScene() {
     return scene;
 }
 
-Scene* TitleScene::createLobbyScene() { return namedScene("LobbyScene"); }
+Scene* TitleScene::createLobbyScene() { return LobbyScene::createScene(); }
 
 TitleScene* TitleScene::create() {
     auto* layer = new TitleScene();

@@ -26,7 +26,7 @@ public:
     // A new scene holding one title layer.
     static engine::Scene* createScene();
     static TitleScene* create();
-    // The lobby the title and the match screen lead to; until it is built, an empty scene of that name.
+    // The lobby the title and the match screen lead to.
     static engine::Scene* createLobbyScene();
 
     void onEnter() override;

@@ -170,6 +170,12 @@ hMsgbox* hMsgbox::createNickInput(const std::string& text) {
     return box;
 }
 
+hMsgbox* hMsgbox::OfButton(Ref* button) {
+    auto* node = dynamic_cast<Node*>(button);
+    Node* panel = node ? node->getParent() : nullptr;
+    return panel ? dynamic_cast<hMsgbox*>(panel->getParent()) : nullptr;
+}
+
 int hMsgbox::LevelUpReward(int level) { return (level / 10 + 1) * (level % 10 == 0 ? 10000 : 1000); }
 
 hMsgbox* hMsgbox::createLvup(int level) {
