@@ -178,6 +178,8 @@ private:
     engine::Vec2 homes_[2];
     // Cleared when the screen is left, so that a late web reply finds no screen to act on.
     std::shared_ptr<bool> shown_;
+    // Built for an online mode: the socket listeners are to go with the screen.
+    bool online_ = false;
     // The longest chain the match report was sent with, for reading its reply.
     int reportChain_ = 0;
     int autoplayCard_ = -1;
