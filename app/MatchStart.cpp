@@ -56,12 +56,17 @@ void openScreen() {
     opened_ = true;
 }
 
+// What went wrong with a reply that could not be read.
+std::string why(const HttpResponse& response) {
+    return response.errorBuffer.empty() ? "its reply could not be read" : response.errorBuffer;
+}
+
 void registerAccount();
 
 void onRegistered(HttpClient*, const HttpResponse& response) {
     const hWebReply reply = hWebReply::Read(&response);
     if (reply.status != hWebReply::Status::Read)
-        return fail("the web service did not answer the registration (" + response.errorBuffer + ")");
+        return fail("the web service did not answer the registration: " + why(response));
     if (reply.code == hWebReply::kDone) {
         hAccount::WriteProfile(hWebProfile::From(reply), true);
         hAccount::StoreIdentity();
@@ -82,7 +87,7 @@ void registerAccount() {
 void onProfile(HttpClient*, const HttpResponse& response) {
     const hWebReply reply = hWebReply::Read(&response);
     if (reply.status != hWebReply::Status::Read)
-        return fail("the web service did not answer the account check (" + response.errorBuffer + ")");
+        return fail("the web service did not answer the account check: " + why(response));
     if (reply.code == hWebReply::kDone) {
         hAccount::WriteProfile(hWebProfile::From(reply), false);
         return openScreen();

@@ -333,30 +333,25 @@ void MainScene::setShown(int tag, bool shown) {
     if (Node* n = getChildByTag(tag)) n->setVisible(shown);
 }
 
-void MainScene::JoinShow() {
-    const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
-        setShown(tag, false);
-    if (plates) {
-        setShown(hName::kTagPlayer, false);
-        setShown(hName::kTagOpponent, false);
+void MainScene::ShowMatchView(bool match) {
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag,
+                    hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
+        setShown(tag, match);
+    // Single play has no name plates.
+    if (hGame::get()->gameMode != SinglePlay) {
+        setShown(hName::kTagPlayer, match);
+        setShown(hName::kTagOpponent, match);
     }
-    setShown(hTop::kTagMatch, true);
-    setShown(kRoomLayer, true);
+    setShown(hTop::kTagMatch, !match);
+    setShown(kRoomLayer, !match);
+}
+
+void MainScene::JoinShow() {
+    ShowMatchView(false);
     hGame::hideAd();
 }
 
-void MainScene::GameShow() {
-    const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
-        setShown(tag, true);
-    if (plates) {
-        setShown(hName::kTagPlayer, true);
-        setShown(hName::kTagOpponent, true);
-    }
-    setShown(hTop::kTagMatch, false);
-    setShown(kRoomLayer, false);
-}
+void MainScene::GameShow() { ShowMatchView(true); }
 
 void MainScene::ResultShow() { hGame::showAd(); }
 

@@ -154,6 +154,8 @@ private:
     void ShowMessage(const char* key, void (MainScene::*handler)(engine::Ref*, engine::ControlEvent));
     // Sets a child's visibility when it exists.
     void setShown(int tag, bool shown);
+    // The match view's children shown and the waiting view's hidden, or the reverse.
+    void ShowMatchView(bool match);
     // The two player panels of modes 1-3, hidden, the player's item levels copied in.
     void initPanels();
     // Mode 3: the levels both boards play a chosen stage with.
