@@ -3,11 +3,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <random>
 #include <thread>
 
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "online/hAccount.h"
 #include "online/hWeb.h"
@@ -28,15 +29,17 @@ bool opened_ = false;
 int tries_ = 0;
 
 void fail(const std::string& why) {
-    std::fprintf(stderr, "kelo: %s\n", why.c_str());
+    engine::logLine(engine::LogLevel::Error, "kelo", "%s", why.c_str());
     failed_ = true;
     Director::getInstance()->end();
 }
 
-// Eight characters, as the title's nickname box takes at most.
+// Eight characters, as the title's nickname box takes at most. Drawn apart from the game's own
+// generator, so a seeded run plays the same match whether or not it had to register first.
 std::string generatedNickname() {
+    std::random_device device;
     char name[16];
-    std::snprintf(name, sizeof(name), "kelo%04ld", lrand48() % 10000);
+    std::snprintf(name, sizeof(name), "kelo%04u", unsigned(device() % 10000));
     return name;
 }
 
@@ -58,17 +61,21 @@ void openScreen() {
     opened_ = true;
 }
 
+// What went wrong with a reply that could not be read.
+std::string why(const HttpResponse& response) {
+    return response.errorBuffer.empty() ? "its reply could not be read" : response.errorBuffer;
+}
+
 void registerAccount();
 
 void onRegistered(HttpClient*, const HttpResponse& response) {
     const hWebReply reply = hWebReply::Read(&response);
     if (reply.status != hWebReply::Status::Read)
-        return fail("the web service did not answer the registration (" + response.errorBuffer + ")");
+        return fail("the web service did not answer the registration: " + why(response));
     if (reply.code == hWebReply::kDone) {
         hAccount::WriteProfile(hWebProfile::From(reply), true);
         hAccount::StoreIdentity();
-        std::printf("registered as %s\n", hGame::get()->nickname.c_str());
-        std::fflush(stdout);
+        engine::logLine(engine::LogLevel::Info, "kelo", "registered as %s", hGame::get()->nickname.c_str());
         return openScreen();
     }
     if (reply.code == hWebReply::kRefused && options_.nickname.empty() && ++tries_ < kNicknameTries)
@@ -85,7 +92,7 @@ void registerAccount() {
 void onProfile(HttpClient*, const HttpResponse& response) {
     const hWebReply reply = hWebReply::Read(&response);
     if (reply.status != hWebReply::Status::Read)
-        return fail("the web service did not answer the account check (" + response.errorBuffer + ")");
+        return fail("the web service did not answer the account check: " + why(response));
     if (reply.code == hWebReply::kDone) {
         hAccount::WriteProfile(hWebProfile::From(reply), false);
         return openScreen();

@@ -39,8 +39,6 @@ const ItemButton kItemButtons[] = {
     {hBoard::MagnetItem, Rect(0, 1877, 130, 130), 460},
 };
 
-bool online() { return hBoardSetup::IsOnline(hGame::get()->gameMode); }
-
 }  // namespace
 
 Scene* MainScene::createScene() {
@@ -80,6 +78,7 @@ bool MainScene::init() {
     const int mode = hGame::get()->gameMode;
     setContentSize(win);
     shown_ = std::make_shared<bool>(true);
+    online_ = hBoardSetup::IsOnline(mode);
 
     Sprite* background = Sprite::create("game_bgr.png");
     background->setPosition(win.width / 2, win.height / 2);
@@ -113,7 +112,7 @@ bool MainScene::init() {
 
     boards.Join(this, mode);
 
-    if (online()) {
+    if (online_) {
         initSocketListener();
         hMsgbox* loading = hMsgbox::createLoading(LocalizedString::Create("CONNECT"));
         addChild(loading, hMsgbox::kTagLoading, hMsgbox::kTagLoading);
@@ -152,7 +151,7 @@ void MainScene::onExit() {
     // The actions that would reopen the impact-sound gates end with the screen; reopen them now, or
     // no impact would sound again for the rest of the run.
     hGame::get()->attackSoundBusy = hGame::get()->bigAttackSoundBusy = 0;
-    if (online()) removeSocketListener();
+    if (online_) removeSocketListener();
     Layer::onExit();
 }
 
@@ -334,30 +333,25 @@ void MainScene::setShown(int tag, bool shown) {
     if (Node* n = getChildByTag(tag)) n->setVisible(shown);
 }
 
-void MainScene::JoinShow() {
-    const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
-        setShown(tag, false);
-    if (plates) {
-        setShown(hName::kTagPlayer, false);
-        setShown(hName::kTagOpponent, false);
+void MainScene::ShowMatchView(bool match) {
+    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag,
+                    hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
+        setShown(tag, match);
+    // Single play has no name plates.
+    if (hGame::get()->gameMode != SinglePlay) {
+        setShown(hName::kTagPlayer, match);
+        setShown(hName::kTagOpponent, match);
     }
-    setShown(hTop::kTagMatch, true);
-    setShown(kRoomLayer, true);
+    setShown(hTop::kTagMatch, !match);
+    setShown(kRoomLayer, !match);
+}
+
+void MainScene::JoinShow() {
+    ShowMatchView(false);
     hGame::hideAd();
 }
 
-void MainScene::GameShow() {
-    const bool plates = hGame::get()->gameMode != SinglePlay;
-    for (int tag : {kBackground, hBoard::kPlayerTag, hBoard::kOpponentTag, kEffects, hBoard::kItemButtonLayerTag, hMatchInput::kTagDPadLayer, hMatchInput::kTagStickLayer})
-        setShown(tag, true);
-    if (plates) {
-        setShown(hName::kTagPlayer, true);
-        setShown(hName::kTagOpponent, true);
-    }
-    setShown(hTop::kTagMatch, false);
-    setShown(kRoomLayer, false);
-}
+void MainScene::GameShow() { ShowMatchView(true); }
 
 void MainScene::ResultShow() { hGame::showAd(); }
 

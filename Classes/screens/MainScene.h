@@ -154,6 +154,8 @@ private:
     void ShowMessage(const char* key, void (MainScene::*handler)(engine::Ref*, engine::ControlEvent));
     // Sets a child's visibility when it exists.
     void setShown(int tag, bool shown);
+    // The match view's children shown and the waiting view's hidden, or the reverse.
+    void ShowMatchView(bool match);
     // The two player panels of modes 1-3, hidden, the player's item levels copied in.
     void initPanels();
     // Mode 3: the levels both boards play a chosen stage with.
@@ -178,6 +180,8 @@ private:
     engine::Vec2 homes_[2];
     // Cleared when the screen is left, so that a late web reply finds no screen to act on.
     std::shared_ptr<bool> shown_;
+    // Built for an online mode: the socket listeners are to go with the screen.
+    bool online_ = false;
     // The longest chain the match report was sent with, for reading its reply.
     int reportChain_ = 0;
     int autoplayCard_ = -1;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,6 +107,15 @@ public:
         ::close(fd_);
     }
     int port() const { return port_; }
+    // True once the first connection has been closed by the other side, within five seconds.
+    bool firstClosed() {
+        if (accepted_.empty()) return false;
+        pollfd p{accepted_[0], POLLIN, 0};
+        char byte;
+        for (int i = 0; i < 50; ++i)
+            if (::poll(&p, 1, 100) > 0 && ::recv(accepted_[0], &byte, 1, 0) == 0) return true;
+        return false;
+    }
     int accepted() {
         for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0;) accepted_.push_back(c);
         return int(accepted_.size());
@@ -138,8 +148,7 @@ TEST_F(MatchBuildTest, TheOnlineModesConnectOnceTwoSecondsInToTheirOwnServer) {
         EXPECT_FALSE(screen()->isScheduled(&MainScene::ConnectSocket));
         Director::getInstance()->replaceScene(engine::Scene::create());
         Director::getInstance()->stepFrame();
-        Director::getInstance()->stepFrame();
-        EXPECT_NE(hSocket::get()->getState(), hSocket::kConnected);
+        EXPECT_TRUE(mine.firstClosed());
     }
 }
 
