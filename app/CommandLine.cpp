@@ -166,9 +166,9 @@ const std::vector<Option>& options() {
              return v.empty() ? std::string("--nickname wants a name") : std::string();
          }},
         {"--scene", "NAME",
-         "open one screen instead of the intro: title, lobby (with upgrade and\n"
-         "controls: its panel open), pad (the layout editor); the lobby and the\n"
-         "editor first need an account, as --match does",
+         "open one screen instead of the intro: title, lobby, upgrade or controls\n"
+         "(the lobby with that panel open), pad (the layout editor); all but the\n"
+         "title first need an account, as --match does",
          [](CommandLine& cl, const std::string& v) {
              cl.scene = v;
              return FindDirectScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";

@@ -2,9 +2,6 @@
 // lobby, each tile to its match screen and back; and the controls panel to the editor, a drag, the
 // exit, and a match screen that lays its d-pad out as dragged.
 #include "LobbyTestSupport.h"
-#include "online/hAccount.h"
-#include "online/hWeb.h"
-#include "online/hWebReply.h"
 #include "screens/MainScene.h"
 #include "screens/PadScene.h"
 #include "screens/TitleScene.h"
@@ -19,16 +16,7 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         writeSettings(service.settings());
-        bool done = false;
-        hWeb::send(hWeb::load().NewUser("walker"), [&](engine::HttpClient*, const engine::HttpResponse& response) {
-            const hWebReply reply = hWebReply::Read(&response);
-            if (reply.status == hWebReply::Status::Read && reply.code == hWebReply::kDone) {
-                hAccount::WriteProfile(hWebProfile::From(reply), true);
-                hAccount::StoreIdentity();
-            }
-            done = true;
-        });
-        ASSERT_TRUE(webtest::runFramesUntil([&] { return done; }));
+        ASSERT_TRUE(registerAccount("walker"));
         hGame::get()->helpDone = 1;
     }
     // Fades run on game time.

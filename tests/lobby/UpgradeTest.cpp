@@ -1,9 +1,6 @@
 // The upgrade panel's texts and prices, its ring, and the purchase: the price checked, one request at
 // a time, failures, and a real purchase against kelo-web on loopback.
 #include "LobbyTestSupport.h"
-#include "online/hAccount.h"
-#include "online/hWeb.h"
-#include "online/hWebReply.h"
 
 namespace lobbytest {
 namespace {
@@ -101,15 +98,7 @@ protected:
     void SetUp() override {
         Upgrade::SetUp();
         writeSettings(service.settings());
-        bool done = false;
-        hWeb::send(hWeb::load().NewUser("buyer"), [&](engine::HttpClient*, const engine::HttpResponse& response) {
-            const hWebReply reply = hWebReply::Read(&response);
-            if (reply.status == hWebReply::Status::Read && reply.code == hWebReply::kDone)
-                hAccount::WriteProfile(hWebProfile::From(reply), true);
-            done = true;
-        });
-        ASSERT_TRUE(webtest::runFramesUntil([&] { return done; }));
-        ASSERT_FALSE(hGame::get()->userKey.empty());
+        ASSERT_TRUE(registerAccount("buyer"));
     }
     // The balance the service holds for the account.
     int serviceCoins() {
