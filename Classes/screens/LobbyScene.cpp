@@ -186,6 +186,7 @@ void LobbyScene::touchUpInsideAction(Ref* sender, ControlEvent) {
         const bool left = static_cast<Node*>(sender)->getTag() == kLeftArrow;
         if (left ? pendingScroll > kMostQueued : pendingScroll < -kMostQueued) return;
         pendingScroll += left ? kStep : -kStep;
+        ForgetPresses();
         schedule(&LobbyScene::ScrollBtn, kScrollInterval);
         hGame::get()->playSound("sfx_drop.mp3");
         break;

@@ -97,6 +97,9 @@ private:
     // The touch with id 0 among `touches`, or null.
     static engine::Touch* firstFinger(const std::vector<engine::Touch*>& touches);
     bool tileContains(int i, engine::Vec2 at) const;
+    // A tile released off keeps its mark until the next touch or turn, which end it: a marked tile
+    // would keep the front look wherever the carousel took it, and open its mode from the side.
+    void ForgetPresses();
     // The modal blocker under an open panel.
     void setBlocked(bool blocked);
     // An OK box under tag 30003 with the text of `key`, whose OK removes it; shown.

@@ -96,6 +96,10 @@ void LobbyScene::ScrollBtn(float) {
     }
 }
 
+void LobbyScene::ForgetPresses() {
+    for (bool& pressed : tilePressed) pressed = false;
+}
+
 Touch* LobbyScene::firstFinger(const std::vector<Touch*>& touches) {
     for (Touch* t : touches)
         if (t->getID() == 0) return t;
@@ -111,6 +115,7 @@ void LobbyScene::onTouchesBegan(const std::vector<Touch*>& touches) {
     unschedule(&LobbyScene::ScrollAlign);
     const Vec2 at = finger->getLocation();
     lastTouchX = touchStartX = int(at.x);
+    ForgetPresses();
     for (int i = 0; i < kTiles; ++i) {
         // Only the front tile at rest has exactly this scale.
         if (!tileContains(i, at) || tile(i)->getScale() != kRestScale) continue;

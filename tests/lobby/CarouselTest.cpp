@@ -190,10 +190,23 @@ TEST_F(Carousel, PressesAreCancelledByMovesAndOnlyTheFrontTileAtRestTakesThem) {
     advance(1.6);
     EXPECT_EQ(runningSceneName(), "LobbyScene");
 
+    // The arrows end that mark: the tile turns to the side with the side's look and cannot be pressed.
+    press(lobby()->getChildByTag(LobbyScene::kRightArrow));
+    advance(0.5);
+    EXPECT_FALSE(lobby()->tilePressed[1]);
+    EXPECT_EQ(lobby()->carouselPos[1], 0);
+    EXPECT_FLOAT_EQ(lobby()->tile(1)->getScale(), 0.88f);
+    EXPECT_EQ(lobby()->caption(1)->getOpacity(), 0);
+    touchDown(side);
+    touchUp(side);
+    advance(1.6);
+    EXPECT_EQ(runningSceneName(), "LobbyScene");
+
     touchDown(front);
     touchCancel(front);  // a cancel ends the touch as a release does
     advance(1.6);
     EXPECT_EQ(runningSceneName(), "MainScene");
+    EXPECT_EQ(hGame::get()->gameMode, RoomMatch) << "the tile that turned to the front";
 }
 
 }  // namespace
