@@ -11,6 +11,7 @@
 
 #include "engine/Director.h"
 #include "engine/Timing.h"
+#include "DirectScenes.h"
 #include "screens/GalleryScene.h"
 
 namespace {
@@ -43,10 +44,25 @@ bool parseSize(const std::string& text, engine::Size& out) {
     return true;
 }
 
+// A whole number from `lo` to `hi`.
+bool parseRange(const std::string& text, long lo, long hi, int& out) {
+    long v = 0;
+    if (!parseCount(text, v) || v < lo || v > hi) return false;
+    out = int(v);
+    return true;
+}
+
 // The gallery's pages as they follow "one of:" in messages.
 std::string galleryPages() {
     std::string list;
     for (const std::string& page : GalleryScene::Pages()) list += " " + page;
+    return list;
+}
+
+// The screens --scene opens, as they follow "one of:" in messages.
+std::string sceneNames() {
+    std::string list;
+    for (const DirectScene& s : DirectScenes()) list += " " + s.name;
     return list;
 }
 
@@ -126,6 +142,43 @@ const std::vector<Option>& options() {
              cl.seed = seed;
              return std::string();
          }},
+        {"--match", "MODE",
+         "open the match screen in play mode MODE instead of the title: 1 quick match,\n"
+         "2 room match, 3 against the computer, 4 single play; an account is\n"
+         "registered with the configured web service first when none is stored",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 1, 4, cl.match) ? "" : "--match wants a play mode from 1 to 4, not '" + v + "'";
+         }},
+        {"--stage", "N",
+         "with --match 3: choose stage card N (0-11), opened for this run only",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 0, 11, cl.stage) ? "" : "--stage wants a stage from 0 to 11, not '" + v + "'";
+         }},
+        {"--autoplay", "STAGE",
+         "with --match: the computer of stage STAGE (0-11) plays the player's board;\n"
+         "with --match 3 the screen also picks its card and closes the result",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 0, 11, cl.autoplay) ? "" : "--autoplay wants a stage from 0 to 11, not '" + v + "'";
+         }},
+        {"--nickname", "NAME", "with --match: the nickname to register when no account is stored",
+         [](CommandLine& cl, const std::string& v) {
+             cl.nickname = v;
+             return v.empty() ? std::string("--nickname wants a name") : std::string();
+         }},
+        {"--scene", "NAME",
+         "open one screen instead of the intro: title, lobby, upgrade or controls\n"
+         "(the lobby with that panel open), pad (the layout editor); all but the\n"
+         "title first need an account, as --match does",
+         [](CommandLine& cl, const std::string& v) {
+             cl.scene = v;
+             return FindDirectScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
+         }},
+        {"--controls", "TYPE",
+         "choose control type TYPE as the controls panel does (stored): 1 and 2\n"
+         "swipes and taps, 3 the d-pad, 4 the stick",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 1, 4, cl.controls) ? "" : "--controls wants a type from 1 to 4, not '" + v + "'";
+         }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
     };
@@ -137,6 +190,12 @@ std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',')
 
 // The checks between options, made once every option is read.
 std::string crossCheck(const CommandLine& cl) {
+    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty()))
+        return "--stage, --autoplay and --nickname need --match MODE";
+    if (cl.stage >= 0 && cl.match != 3) return "--stage needs --match 3: only the computer match has stage cards";
+    if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
+    if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))
+        return "--scene, --match and --gallery each open a screen of their own; give one";
     for (const TimedScreenshot& shot : cl.screenshotsAt) {
         const double last = double(cl.frames) * engine::Director::kFrameSeconds;
         if (cl.frames >= 0 && shot.seconds > last + engine::kTimeTolerance)

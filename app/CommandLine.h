@@ -30,6 +30,18 @@ struct CommandLine {
     // kHeadlessSeed, so headless runs repeat.
     std::optional<long> seed;
     static constexpr long kHeadlessSeed = 1;
+    // Opens the match screen in this play mode (1-4) instead of the intro, after the account.
+    int match = 0;
+    // Mode 3: the stage card (0-11) to choose; -1 none.
+    int stage = -1;
+    // The computer stage (0-11) that steers the player's board; -1 none.
+    int autoplay = -1;
+    // The nickname to register when no account is stored; generated when empty.
+    std::string nickname;
+    // Opens this screen (a name of DirectScenes) instead of the intro, after the account when it needs one.
+    std::string scene;
+    // Chooses this control type (1-4) as the controls panel does; 0 keeps the stored one.
+    int controls = 0;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DirectScenes.h"
+#include "MatchStart.h"
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
 #include "shell/LocalizedString.h"
+#include "shell/hGame.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
@@ -40,6 +43,8 @@ bool resourcesFound() {
 // Longest step a slow frame may take in a window: a stall (a dragged window, a debugger) must not
 // make the game jump seconds ahead.
 constexpr double kLongestStep = 0.25;
+// How long a directly opened match screen waits for the web service's account reply.
+constexpr double kAccountSeconds = 20;
 
 class Run {
 public:
@@ -107,7 +112,7 @@ public:
             capture(shots_.atEnd());
             backend_.renderer().render(list);
         }
-        return failed_ ? 1 : 0;
+        return failed_ || MatchStart::failed() ? 1 : 0;
     }
 
 private:
@@ -166,6 +171,24 @@ int main(int argc, char** argv) {
     }
     // The gallery takes the intro's place once the launch has set the language and the screen fit.
     if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
+    if (cl->controls) {
+        hGame::get()->padType = cl->controls;
+        hGame::StoreInt("JOYPADTYPE", cl->controls);
+    }
+    if (const DirectScene* scene = FindDirectScene(cl->scene)) {
+        if (!scene->needsAccount) {
+            engine::Director::getInstance()->runWithScene(scene->create());
+        } else {
+            MatchStart::Begin({0, -1, -1, "", scene->create});
+            MatchStart::WaitForAccount(kAccountSeconds);
+            if (MatchStart::failed()) return 1;
+        }
+    }
+    if (cl->match) {
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}});
+        MatchStart::WaitForAccount(kAccountSeconds);
+        if (MatchStart::failed()) return 1;
+    }
     engine::View* view = engine::Director::getInstance()->getOpenGLView();
     if (cl->fit != CommandLine::Fit::Stored) {
         const engine::Size design = view->getDesignResolutionSize();

@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "online/hAccount.h"
+#include "screens/LobbyScene.h"
 #include "shell/hGame.h"
 #include "widgets/hMsgbox.h"
 #include "shell/hUtil.h"
@@ -23,13 +24,12 @@ using namespace engine;
 
 namespace {
 
-// The screens the touch leads to; until they are built, an empty scene of that name stands in for each.
+// The tutorial the touch leads to; until it is built, an empty scene of that name stands in.
 Scene* namedScene(const char* name) {
     Scene* scene = Scene::create();
     scene->setName(name);
     return scene;
 }
-Scene* lobbyScene() { return namedScene("LobbyScene"); }
 Scene* tutorialScene() { return namedScene("HelpScene"); }
 
 // Calls `handler` with the pressed button when OK of `box` is released on it.
@@ -54,6 +54,8 @@ Scene* TitleScene::createScene() {
     scene->addChild(TitleScene::create());
     return scene;
 }
+
+Scene* TitleScene::createLobbyScene() { return LobbyScene::createScene(); }
 
 TitleScene* TitleScene::create() {
     auto* layer = new TitleScene();
@@ -261,7 +263,7 @@ void TitleScene::onTouchEnded() {
     Node* touch = getChildByTag(kTouchImage);
     if (!touch || !touch->isVisible()) return;
     hGame::get()->playSound("sfx_select.mp3");
-    Scene* next = hGame::get()->helpDone ? lobbyScene() : tutorialScene();
+    Scene* next = hGame::get()->helpDone ? createLobbyScene() : tutorialScene();
     Director::getInstance()->replaceScene(next, 1.5f, Color3B::BLACK);
 }
 

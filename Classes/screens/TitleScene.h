@@ -26,6 +26,8 @@ public:
     // A new scene holding one title layer.
     static engine::Scene* createScene();
     static TitleScene* create();
+    // The lobby the title and the match screen lead to.
+    static engine::Scene* createLobbyScene();
 
     void onEnter() override;
     void onExit() override;

@@ -1,7 +1,10 @@
 // hGame: stored settings, sound switches, text-image names and host calls.
 #include "shell/hGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/AudioEngine.h"
 #include "engine/ControlButton.h"
@@ -38,6 +41,17 @@ constexpr LayoutKey kLayout[] = {
     {"PadAX", &hGame::padAX, 1055},           {"PadAY", &hGame::padAY, 75},
     {"PadBX", &hGame::padBX, 1205},           {"PadBY", &hGame::padBY, 75},
 };
+
+// The stick's position is the lower-left corner of its 360 x 360 area; the other controls' are centres.
+constexpr float kStickHalf = 180;
+constexpr float kScreenWidth = 1280, kScreenHeight = 800;
+
+float wholeStep(float step) { return std::clamp(std::trunc(step), 1.0f, 9.0f); }
+
+void keepOnScreen(float& x, float& y, float offset) {
+    x = std::clamp(x, -offset, kScreenWidth - offset);
+    y = std::clamp(y, -offset, kScreenHeight - offset);
+}
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
@@ -88,7 +102,23 @@ void hGame::LoadSetting() {
 
 void hGame::LoadJoySetting() {
     padType = store().getIntegerForKey("JOYPADTYPE", 1);
-    for (const LayoutKey& k : kLayout) this->*k.field = store().getFloatForKey(k.key, k.fallback);
+    if (padType < 1 || padType > 4) padType = 1;
+    for (const LayoutKey& k : kLayout) {
+        const float v = store().getFloatForKey(k.key, k.fallback);
+        this->*k.field = std::isfinite(v) ? v : k.fallback;
+    }
+    for (float* step : {&stickSize, &stickAlpha, &padSize, &padAlpha}) *step = wholeStep(*step);
+    keepOnScreen(stickArrowX, stickArrowY, kStickHalf);
+    for (auto [x, y] : {std::pair{&stickAX, &stickAY}, {&stickBX, &stickBY}, {&padLeftX, &padLeftY},
+                        {&padRightX, &padRightY}, {&padUpX, &padUpY}, {&padDownX, &padDownY}, {&padAX, &padAY},
+                        {&padBX, &padBY}})
+        keepOnScreen(*x, *y, 0);
+}
+
+float hGame::LayoutDefault(float hGame::*field) {
+    for (const LayoutKey& k : kLayout)
+        if (k.field == field) return k.fallback;
+    return 0;
 }
 
 void hGame::SaveJoySetting() {

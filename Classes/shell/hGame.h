@@ -62,8 +62,13 @@ public:
 
     // Loads identity and settings from the store, then the control settings. Called once at launch.
     void LoadSetting();
-    // Loads "JOYPADTYPE" and the 22 layout floats.
+    // Loads "JOYPADTYPE" and the 22 layout floats, made usable whatever a hand-edited file holds:
+    // a control type outside 1-4 is 1; a value that is not a finite number takes its default; a
+    // size or opacity step is a whole step within 1-9; every control's middle, at its normal size,
+    // lies on the 1280 x 800 screen, where a finger can reach it.
     void LoadJoySetting();
+    // The value of a layout field when its key is absent (the layout editor's reset).
+    static float LayoutDefault(float hGame::*field);
     // Writes the 22 layout floats and flushes; "JOYPADTYPE" is left to the control-type panel.
     void SaveJoySetting();
 

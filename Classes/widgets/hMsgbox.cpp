@@ -180,6 +180,12 @@ hMsgbox* hMsgbox::createNickInput(const std::string& text) {
     return box;
 }
 
+hMsgbox* hMsgbox::OfButton(Ref* button) {
+    auto* node = dynamic_cast<Node*>(button);
+    Node* panel = node ? node->getParent() : nullptr;
+    return panel ? dynamic_cast<hMsgbox*>(panel->getParent()) : nullptr;
+}
+
 void hMsgbox::placeCaret() {
     Node* caret = panel()->getChildByTag(kCaret);
     auto* shown = panel()->getChildByTag<Label>(kNickText);

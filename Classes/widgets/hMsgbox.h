@@ -47,6 +47,9 @@ public:
     // A loading box turns into a done note, waits 1 s and removes itself (shown or not).
     void Complete(const std::string& text);
 
+    // The box holding a pressed box button (the parent of the button's panel), or null.
+    static hMsgbox* OfButton(engine::Ref* button);
+
     // The reward amount of the level-up box for `level`.
     static int LevelUpReward(int level);
 

@@ -204,8 +204,10 @@ void hTop::buildMenu() {
     for (const auto& s : screens) {
         ControlButton* button = hUtil::CreateDefaultButton(s.picture);
         button->setPosition(s.tag == kControlsButton ? 370 : 470, 60);
-        // Until their screens are built, both lead to the stand-in; the lobby rewires controls.
-        button->addTargetWithActionForControlEvents(this, &hTop::touchUpInsideAction, ControlEvent::TouchUpInside);
+        // The lobby wires the controls button to its panel; until the tutorial is built, its button
+        // leads to the stand-in.
+        if (s.tag == kTutorialButton)
+            button->addTargetWithActionForControlEvents(this, &hTop::touchUpInsideAction, ControlEvent::TouchUpInside);
         menu->addChild(button, s.tag, s.tag);
     }
     layoutMenu(533, Rect(366, 440, 533, 162), 70);
@@ -349,7 +351,6 @@ void hTop::touchUpInsideAction(Ref* sender, ControlEvent) {
         hGame::StoreInt("SCREEN", game->screenMode);
         game->playSound("sfx_drop.mp3");
         break;
-    case kControlsButton:
     case kTutorialButton:
         game->playSound("sfx_drop.mp3");
         showStandIn();

@@ -33,7 +33,7 @@ public:
     void Hide();
     // The match screen's form: no upgrade button, a three-switch menu, no controls or tutorial.
     void Change3();
-    // The bar's buttons by tag: the panel's slide, the menu, the three switches, controls, tutorial.
+    // The bar's buttons by tag: the panel's slide, the menu, the three switches, the tutorial.
     void touchUpInsideAction(engine::Ref* sender, engine::ControlEvent event);
 
     // The upgrade button, for the lobby to wire.

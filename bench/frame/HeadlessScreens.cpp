@@ -1,9 +1,15 @@
-// The intro, the title of a first start with its nickname box, and every gallery page.
+// The intro, the title of a first start with its nickname box, every gallery page, and the match
+// screen in a running computer match.
 #include "HeadlessScreens.h"
 
 #include <cmath>
 
+#include <cstdlib>
+
+#include "board/hBoard.h"
 #include "screens/GalleryScene.h"
+#include "screens/MainScene.h"
+#include "shell/hGame.h"
 #include "shell/GameApp.h"
 #include "engine/TextureCache.h"
 
@@ -43,6 +49,25 @@ const std::vector<HeadlessScreen>& headlessScreens() {
                                 d.runWithScene(GalleryScene::createScene(page));
                                 runFrames(d, 40);
                             }});
+        // A computer match at stage 11 with the computer on both boards, twelve seconds in: both
+        // wells busy, a comet in flight and a chain counter up.
+        list.push_back({"match", [](engine::Director& d) {
+                            launchGame();
+                            hGame* game = hGame::get();
+                            game->gameMode = ComputerMatch;
+                            game->stageOpen = 11;  // in memory only
+                            srand48(1);
+                            d.runWithScene(MainScene::createScene());
+                            runFrames(d, 1);
+                            MainScene* screen = MainScene::running();
+                            screen->SetAutoplay(11, 11);
+                            runFrames(d, framesOf(12));
+                            hBoard* player = screen->playerBoard();
+                            screen->AttackEffect(*player, engine::Vec2(120, 200), 12, Color1);
+                            player->chain = 12;
+                            screen->ShowCombo(*player, engine::Vec2(120, 260));
+                            runFrames(d, framesOf(0.2));
+                        }});
         return list;
     }();
     return screens;

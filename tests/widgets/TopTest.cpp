@@ -178,9 +178,11 @@ TEST_F(Top, OptionsMenuPopsOpenAndClosesAndHideClosesWhatIsOpen) {
     EXPECT_EQ(top->menu()->getNumberOfRunningActions(), 0);
 }
 
-TEST_F(Top, ControlsAndTutorialOpenAStandInThatLeadsBack) {
+TEST_F(Top, TheTutorialOpensAStandInThatLeadsBackAndTheControlsAreTheLobbys) {
     top = make(false);
-    for (int tag : {hTop::kControlsButton, hTop::kTutorialButton}) {
+    press(top->menu(), hTop::kControlsButton);
+    EXPECT_EQ(scene->getChildByTag(hMsgbox::kTagMessage), nullptr) << "the lobby wires the controls button";
+    for (int tag : {hTop::kTutorialButton}) {
         press(top->menu(), tag);
         auto* box = scene->getChildByTag<hMsgbox>(hMsgbox::kTagMessage);
         ASSERT_NE(box, nullptr) << tag;

@@ -1,0 +1,192 @@
+// The match screen: the two boards and what each play mode needs around them (stage cards, the
+// single-play HUD and menu, the waiting room's views), the match flow, its effects and the result.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board/hBoardHost.h"
+#include "widgets/hPad.h"
+#include "engine/ControlButton.h"
+#include "engine/HttpClient.h"
+#include "engine/Scene.h"
+
+class hBoard;
+class hInfo;
+class hMatchInput;
+class hResult;
+class hSingle;
+
+class MainScene : public engine::Layer, public hBoardHost, public hPadListener {
+public:
+    // Children of the screen (z-order equal to the tag unless noted); the top bar, the name plates,
+    // the control layers and single play's HUD and buttons carry the tags their classes name.
+    static constexpr int kBackground = 1, kEffects = 2505, kRoomLayer = 9002, kResultLayer = 9503;
+    // The banners of the match flow, removed when their animation ends.
+    static constexpr int kReadyBanner = 70000, kReadyZ = 7000, kGoBanner = 70001, kGoZ = 7001;
+    // The comets' z-order in the effects batch and the chain counter's on the screen.
+    static constexpr int kCometZ = 6000, kComboZ = 5999;
+    // Children of the room layer.
+    static constexpr int kClouds = 2, kEmblem = 3, kWaitMarkPlayer = 2599, kWaitMarkOpponent = 2600,
+                         kReadyButton = 2404, kUnreadyButton = 2405, kExitButton = 2403, kMakeRoomButton = 2409,
+                         kJoinRoomButton = 2410;
+    // Stage card i (0-11) of mode 3 is tag kFirstCard + i.
+    static constexpr int kFirstCard = 2200, kStages = 12;
+    // Children of the result layer.
+    static constexpr int kResultBlocker = 1, kResultPanel = 2701;
+    // `resultState`: no result yet, the result arrived, the opponent left during the match.
+    static constexpr int kNoResult = 0, kResultArrived = 1, kOpponentLeft = 2;
+    // `Result` gives up after this many 0.5 s steps.
+    static constexpr int kResultSteps = 30;
+    // Seconds from a top-out to `End` or `EndInfi`; the action that waits for `EndInfi` has this tag.
+    static constexpr float kJudgeSeconds = 4;
+    static constexpr int kEndInfiAction = 1;
+
+    // A scene holding one new match screen in the current `hGame::gameMode`.
+    static engine::Scene* createScene();
+    static MainScene* create();
+    // The match screen of the running scene, or null.
+    static MainScene* running();
+
+    int newLevel = 0;
+    int opponentPresent = 0;
+    int resultState = kNoResult;
+    int resultWaitTicks = 0;
+    bool queueHeld = false;
+
+    // Entering: the waiting music (none in single play). Leaving: the socket listeners go.
+    void onEnter() override;
+    void onExit() override;
+
+    // Building (MainScene.cpp).
+    void initSocketListener();
+    void removeSocketListener();
+    // The four socket notifications. They do nothing yet: reading the game server's messages and the
+    // waiting room's dialogue come with online play.
+    void hSocketConnected(engine::Ref* object);
+    void hSocketClosed(engine::Ref* object);
+    void hSocketReceived(engine::Ref* object);
+    void hSocketError(engine::Ref* object);
+    void initJoinlayer();
+    void initSingleBattle();
+    void initResultLayer();
+    void initBtnLayer();
+    void touchUpInsideBtnLayer(engine::Ref* button, engine::ControlEvent event);
+    // Once, 2 s after the build in modes 1 and 2: connects to the mode's game server.
+    void ConnectSocket(float dt);
+    // The waiting view, the match view, and the result panel's advert.
+    void JoinShow();
+    void GameShow();
+    void ResultShow();
+
+    // The match flow (MainSceneFlow.cpp).
+    void Ready(float dt);
+    void Go(engine::Node* node);
+    void Start(engine::Node* node);
+    void WaitDone(float dt);
+    void End(engine::Node* node);
+    void Result(float dt);
+    void EndInfi(engine::Node* node);
+    void touchUpInsideSingleBattle(engine::Ref* button, engine::ControlEvent event);
+    void touchUpInsideResultLayer(engine::Ref* button, engine::ControlEvent event);
+    void DeleteDone(engine::Node* node);
+    void CardEnabled(engine::Node* node);
+    void MsgGoLobby(engine::Ref* button, engine::ControlEvent event);
+    void MsgGoTitle(engine::Ref* button, engine::ControlEvent event);
+    void MsgGoUpdate(engine::Ref* button, engine::ControlEvent event);
+    void MsgHideDefault(engine::Ref* button, engine::ControlEvent event);
+
+    // Effects (MainSceneEffects.cpp).
+    void AttackEffectRun(float delay, int attack, int colour, engine::Vec2 from, engine::Vec2 to);
+    void BoomEffect(engine::Node* node, int attack);
+    void BoomEffectDone(engine::Node* node, int kind);
+    void AttackShake(hBoard* board, float delay);
+    // The top of a board's well on the screen, where comets land; where the board rests.
+    engine::Vec2 BoardTop(const hBoard* board) const;
+    engine::Vec2 BoardHome(const hBoard* board) const;
+    // The chain counter's text for a chain of `chain`, in the cells of the "game_combo" map.
+    static std::string ComboText(int chain);
+
+    // The player's controls (MainSceneInput.cpp): the stick's reports go to the input helper.
+    void padTouchEvent(int direction) override;
+    hMatchInput* input() const { return input_.get(); }
+    // The result panel and the two player panels of modes 1-3, the HUD of mode 4; or null.
+    hResult* resultPanel() const;
+    hInfo* playerPanel() const;
+    hInfo* opponentPanel() const;
+    hSingle* singleHud() const;
+
+    // Stages and single play (MainSceneSingle.cpp).
+    void initSingle();
+    void touchUpInsideSingle(engine::Ref* button, engine::ControlEvent event);
+    void CardOpenAction();
+    // The computer match's report (`res` 1 won, 2 lost) and its completion.
+    void SingleRequest(int res);
+    void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
+    // Headless play: the computer of `stage` steers the player's board too; in mode 3 the screen
+    // chooses stage card `card` itself and closes the result panel when its count is done.
+    void SetAutoplay(int stage, int card);
+
+    // What the boards ask of the screen.
+    hBoard* OtherBoard(const hBoard& board) override;
+    void Judge(hBoard& board) override;
+    void AttackEffect(hBoard& board, engine::Vec2 position, int attack, int colour) override;
+    void ShowCombo(hBoard& board, engine::Vec2 position) override;
+    hBoardItems PanelItems(const hBoard& board) override;
+    void SingleTurnReport(const hBoard& board) override;
+    void BoardReport(hBoard& board, const PacketData& event) override;
+
+    hBoard* playerBoard() const;
+    hBoard* opponentBoard() const;
+
+protected:
+    MainScene();
+    ~MainScene() override;
+    MainScene(const MainScene&) = delete;
+    MainScene& operator=(const MainScene&) = delete;
+    bool init();
+
+private:
+    // A button handler acts only on a button that is enabled and visible.
+    static engine::ControlButton* Pressed(engine::Ref* button);
+    engine::Node* roomLayer() const { return getChildByTag(kRoomLayer); }
+    engine::Node* resultLayer() const { return getChildByTag(kResultLayer); }
+    // An OK box under tag 30003 with the text of `key`, its OK to `handler`; shown.
+    void ShowMessage(const char* key, void (MainScene::*handler)(engine::Ref*, engine::ControlEvent));
+    // Sets a child's visibility when it exists.
+    void setShown(int tag, bool shown);
+    // The match view's children shown and the waiting view's hidden, or the reverse.
+    void ShowMatchView(bool match);
+    // The two player panels of modes 1-3, hidden, the player's item levels copied in.
+    void initPanels();
+    // Mode 3: the levels both boards play a chosen stage with.
+    void PrepareStage(int stage);
+    // Mode 4: the HUD and the buttons at `Start`, the HUD at the top-out.
+    void StartSingle();
+    void StopSingle();
+    // Steps 13 and 14 of the build: the controls of `hGame::padType` and the keys.
+    void initInput();
+    // The player's input from `Start` on.
+    void StartInput();
+    // The result panel counted in, and put away.
+    void ShowResult();
+    void HideResult();
+    // The top bar shows the profile as it now is.
+    void RefreshTop();
+    // The headless driver's look at the screen, every frame while autoplay is on.
+    void AutoplayStep(float dt);
+
+    std::unique_ptr<hMatchInput> input_;
+    // Where boards 1001 and 1002 rest.
+    engine::Vec2 homes_[2];
+    // Cleared when the screen is left, so that a late web reply finds no screen to act on.
+    std::shared_ptr<bool> shown_;
+    // Built for an online mode: the socket listeners are to go with the screen.
+    bool online_ = false;
+    // The longest chain the match report was sent with, for reading its reply.
+    int reportChain_ = 0;
+    int autoplayCard_ = -1;
+    bool autoplayPicked_ = false;
+    float resultShownFor_ = 0;
+    float autoplayWaited_ = 0;
+};
