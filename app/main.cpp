@@ -13,6 +13,7 @@
 #include "DirectScenes.h"
 #include "MatchStart.h"
 #include "screens/GalleryScene.h"
+#include "screens/MainScene.h"
 #include "shell/GameApp.h"
 #include "shell/LocalizedString.h"
 #include "shell/hGame.h"
@@ -89,6 +90,9 @@ public:
                 // Pictures asked for in one frame arrive at the start of the next, however long the
                 // decoding takes: a headless run shows the same frames every time.
                 engine::TextureCache::getInstance()->waitUntilIdle();
+                // The web service answers on real time: while a match report is out, frames keep
+                // to it, or the screen's wait for the reply would be over before the reply came.
+                if (MainScene* screen = MainScene::running(); screen && screen->ReportPending()) SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
             }
             ++frame;
             const std::vector<std::string> due = shots_.forFrame(frame, director->getTotalTime() + dt);
