@@ -177,8 +177,10 @@ void SdlRenderer::render(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    // Kept from frame to frame (drawing is on one thread at a time), so a frame like the last one
+    // allocates nothing here.
+    static thread_local std::vector<SDL_Vertex> vertices;
+    static thread_local std::vector<int> indices;
     for (const DrawCommand& cmd : list.commands()) {
         if (cmd.vertices.empty() || cmd.indices.empty()) continue;
         // Nothing is drawn outside the design area: show-all borders stay black.

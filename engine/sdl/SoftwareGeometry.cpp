@@ -165,7 +165,10 @@ void drawTriangle(SDL_Renderer* renderer, const SoftwareTexture& tex, SDL_BlendM
     const SDL_BlendMode mode = blendFor(blend, !tex.texture || tex.opaque, alpha);
     if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
     else SDL_SetRenderDrawBlendMode(renderer, mode);
-    std::vector<std::array<SDL_Vertex, 3>> pending{{a0, b0, c0}};
+    // Kept between calls (drawing is on one thread at a time), so a frame allocates nothing here.
+    static thread_local std::vector<std::array<SDL_Vertex, 3>> pending;
+    pending.clear();
+    pending.push_back({a0, b0, c0});
     while (!pending.empty()) {
         const std::array<SDL_Vertex, 3> t = pending.back();
         pending.pop_back();

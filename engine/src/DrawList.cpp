@@ -11,16 +11,16 @@ void DrawList::addTriangles(Texture2D* texture, BlendMode blend, const Vertex* v
                             const uint32_t* indices, size_t indexCount) {
     const bool clipped = !clipStack_.empty();
     const Rect clip = clipped ? clipStack_.back() : Rect();
-    if (commands_.empty() || commands_.back().texture.get() != texture || commands_.back().blend != blend ||
-        commands_.back().clipped != clipped || !(commands_.back().clip == clip)) {
-        DrawCommand cmd;
-        cmd.texture = texture;
-        cmd.blend = blend;
-        cmd.clipped = clipped;
-        cmd.clip = clip;
-        commands_.push_back(std::move(cmd));
+    DrawCommand* last = used_ ? &commands_[used_ - 1] : nullptr;
+    if (!last || last->texture.get() != texture || last->blend != blend || last->clipped != clipped ||
+        !(last->clip == clip)) {
+        last = &nextCommand();
+        last->texture = texture;
+        last->blend = blend;
+        last->clipped = clipped;
+        last->clip = clip;
     }
-    DrawCommand& cmd = commands_.back();
+    DrawCommand& cmd = *last;
     const auto base = static_cast<uint32_t>(cmd.vertices.size());
     cmd.vertices.insert(cmd.vertices.end(), vertices, vertices + vertexCount);
     for (size_t i = 0; i < indexCount; ++i) cmd.indices.push_back(base + indices[i]);
@@ -46,8 +46,19 @@ void DrawList::popClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
 }
 
+DrawCommand& DrawList::nextCommand() {
+    if (used_ == commands_.size()) commands_.emplace_back();
+    return commands_[used_++];
+}
+
 void DrawList::clear() {
-    commands_.clear();
+    for (size_t i = 0; i < used_; ++i) {
+        DrawCommand& cmd = commands_[i];
+        cmd.texture = nullptr;  // a texture no longer drawn may go
+        cmd.vertices.clear();
+        cmd.indices.clear();
+    }
+    used_ = 0;
     clipStack_.clear();
 }
 

@@ -2,10 +2,10 @@
 #include "engine/ProgressTimer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <vector>
 
 #include "QuadDrawing.h"
 
@@ -69,22 +69,27 @@ void ProgressTimer::drawRadial(DrawContext& ctx) {
     const float sweep = kTwoPi * percentage_ / 100.0f;
     const Vec2 centre(midpoint_.x * s.width, midpoint_.y * s.height);
 
-    // The outline of the swept part: the start at 12 o'clock, each corner passed, the end.
-    std::vector<Vec2> rim{edgePoint(centre, 0, sign, s)};
+    // The outline of the swept part: the start at 12 o'clock, each corner passed, the end. At most
+    // six points, so the fan is built in place: a timer drawn every frame allocates nothing.
+    std::array<Vec2, 6> rim;
+    size_t rimCount = 0;
+    rim[rimCount++] = edgePoint(centre, 0, sign, s);
     struct Corner {
         float angle;
         Vec2 at;
     };
-    std::vector<Corner> corners;
+    std::array<Corner, 4> corners;
+    size_t cornerCount = 0;
     for (Vec2 c : {Vec2(s.width, s.height), Vec2(s.width, 0), Vec2(0, 0), Vec2(0, s.height)}) {
         const Vec2 d = c - centre;
         if (d.x == 0 && d.y == 0) continue;
-        corners.push_back({sweepAngle(d, sign), c});
+        corners[cornerCount++] = {sweepAngle(d, sign), c};
     }
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
-    for (const Corner& c : corners)
-        if (c.angle > 0 && c.angle < sweep) rim.push_back(c.at);
-    rim.push_back(edgePoint(centre, std::min(sweep, kTwoPi), sign, s));
+    for (size_t i = 1; i < cornerCount; ++i)  // in sweep order; four at most
+        for (size_t j = i; j > 0 && corners[j - 1].angle > corners[j].angle; --j) std::swap(corners[j - 1], corners[j]);
+    for (size_t i = 0; i < cornerCount; ++i)
+        if (corners[i].angle > 0 && corners[i].angle < sweep) rim[rimCount++] = corners[i].at;
+    rim[rimCount++] = edgePoint(centre, std::min(sweep, kTwoPi), sign, s);
 
     const drawing::UVBox uv = drawing::uvOf(*sprite_->getTexture(), sprite_->getTextureRect());
     const AffineTransform world = drawing::drawingTransform(ctx, *this);
@@ -93,12 +98,19 @@ void ProgressTimer::drawRadial(DrawContext& ctx) {
         return Vertex{world.apply(p), color, uv.u0 + (uv.u1 - uv.u0) * p.x / s.width,
                       uv.v0 + (uv.v1 - uv.v0) * (1 - p.y / s.height)};
     };
-    std::vector<Vertex> vertices{vertexAt(centre)};
-    for (Vec2 p : rim) vertices.push_back(vertexAt(p));
-    std::vector<uint32_t> indices;
-    for (uint32_t i = 1; i + 1 < vertices.size(); ++i) indices.insert(indices.end(), {0, i, i + 1});
-    ctx.list.addTriangles(sprite_->getTexture(), sprite_->getBlendMode(), vertices.data(), vertices.size(),
-                          indices.data(), indices.size());
+    std::array<Vertex, 7> vertices;
+    size_t vertexCount = 0;
+    vertices[vertexCount++] = vertexAt(centre);
+    for (size_t i = 0; i < rimCount; ++i) vertices[vertexCount++] = vertexAt(rim[i]);
+    std::array<uint32_t, 15> indices;
+    size_t indexCount = 0;
+    for (uint32_t i = 1; i + 1 < vertexCount; ++i) {
+        indices[indexCount++] = 0;
+        indices[indexCount++] = i;
+        indices[indexCount++] = i + 1;
+    }
+    ctx.list.addTriangles(sprite_->getTexture(), sprite_->getBlendMode(), vertices.data(), vertexCount,
+                          indices.data(), indexCount);
 }
 
 void ProgressTimer::drawBar(DrawContext& ctx) {

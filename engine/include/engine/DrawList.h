@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -40,11 +41,18 @@ public:
     void pushClip(const Rect& box);
     void popClip();
 
-    const std::vector<DrawCommand>& commands() const { return commands_; }
+    // The commands of this frame, in drawing order; valid until the next clear() or add.
+    std::span<const DrawCommand> commands() const { return {commands_.data(), used_}; }
+    // Empties the list for the next frame. The commands keep their buffers, so a frame like the
+    // last one allocates nothing.
     void clear();
 
 private:
-    std::vector<DrawCommand> commands_;
+    // The command to add to: a kept one from an earlier frame when there is one.
+    DrawCommand& nextCommand();
+
+    std::vector<DrawCommand> commands_;  // the first `used_` are this frame's
+    size_t used_ = 0;
     std::vector<Rect> clipStack_;
 };
 
