@@ -3,9 +3,6 @@
 #include "online/hSocket.h"
 
 #include <arpa/inet.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -22,6 +19,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/FreedMemory.h"
 #include "engine/NotificationCenter.h"
 #include "online/hSocketData.h"
 
@@ -227,10 +225,8 @@ void hSocket::overflow(const ConnectionPtr& c, const char* which) {
         dropped.insert(dropped.end(), std::make_move_iterator(received.begin()), std::make_move_iterator(received.end()));
     }
     dropped.clear();
-#ifdef __GLIBC__
     // The allocator keeps freed buffers for reuse; megabytes of them go back to the system at once.
-    malloc_trim(0);
-#endif
+    engine::returnFreedMemory();
 }
 
 void hSocket::raiseReceiveDispatch(const ConnectionPtr& c) {

@@ -3,11 +3,8 @@
 
 #include <algorithm>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "engine/Director.h"
+#include "engine/FreedMemory.h"
 #include "engine/Log.h"
 #include "engine/FileUtils.h"
 
@@ -103,11 +100,9 @@ void TextureCache::workerLoop() {
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
         const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
         if (!decoded && !bytes.empty()) logLine(LogLevel::Error, "texture cache", "cannot decode %s", job.path.c_str());
-#ifdef __GLIBC__
         // The decode's own copies of the picture are freed by now, but glibc keeps them in this
         // thread's arena; with several decoding threads that is tens of MB held for nothing.
-        malloc_trim(0);
-#endif
+        returnFreedMemory();
 
         lock.lock();
         decoded_[job.order] = Decoded{std::move(job.path), decoded, std::move(image)};
