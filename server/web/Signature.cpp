@@ -5,15 +5,6 @@
 
 namespace web {
 
-bool constantTimeEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}
-
 std::optional<Signer> Signer::fromConfig(const engine::ConfigFile& config, std::vector<std::string>* missing) {
     Signer signer;
     bool complete = true;

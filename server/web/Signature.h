@@ -1,6 +1,8 @@
 // Request signatures: md5 of the endpoint's prefix text, the signed values and its suffix text.
 #pragma once
 
+#include "Secrets.h"
+
 #include "engine/ConfigFile.h"
 
 #include <map>
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace web {
-
-// Equal length and equal bytes, in a time that depends only on the length.
-bool constantTimeEqual(std::string_view a, std::string_view b);
 
 class Signer {
 public:

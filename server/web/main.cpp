@@ -1,6 +1,7 @@
 // kelo-web: the reference web service on loopback, or the writer of a fresh settings file.
 #include "AccountStore.h"
 #include "Endpoints.h"
+#include "ServerSettings.h"
 #include "WebService.h"
 
 #include "engine/ConfigFile.h"
@@ -10,10 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,11 +32,6 @@ struct Options {
     bool writeDefault = false;
 };
 
-bool parsePort(const std::string& text, int& port) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    return ec == std::errc() && ptr == text.data() + text.size() && port >= 0 && port <= 65535;
-}
-
 bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -45,7 +39,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         if (arg == "--write-default-config") {
             o.writeDefault = true;
         } else if (arg == "--port" && hasValue) {
-            if (!parsePort(argv[++i], o.port)) return false;
+            if (!web::parsePort(argv[++i], o.port)) return false;
         } else if (arg == "--db" && hasValue) {
             o.database = argv[++i];
         } else if (arg == "--config" && hasValue) {
@@ -57,12 +51,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
-std::mutex logMutex;
-
-void logLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(logMutex);
-    std::cerr << "kelo-web: " << line << std::endl;
-}
+const web::ServerLog logLine("kelo-web");
 
 int writeDefault(const std::string& path) {
     std::string error;
@@ -89,9 +78,7 @@ int main(int argc, char** argv) {
     if (options.config.empty()) options.config = engine::ConfigFile::defaultPath();
     if (options.writeDefault) return writeDefault(options.config);
 
-    engine::ConfigFile config = engine::ConfigFile::load(options.config);
-    if (!config.fileFound()) logLine("no settings file at " + options.config + "; using the environment only");
-    for (const std::string& problem : config.problems()) logLine(options.config + " " + problem + " ignored");
+    engine::ConfigFile config = web::loadServerSettings(options.config, logLine);
 
     std::vector<std::string> missing;
     auto signer = web::Signer::fromConfig(config, &missing);

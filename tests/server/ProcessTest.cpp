@@ -1,105 +1,18 @@
 // kelo-web as the play script runs it: a fresh settings file, serving, stopping on a signal, data kept.
+#include "ChildProcess.h"
 #include "WebServiceHarness.h"
 
 #include "engine/ConfigFile.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
 namespace webtest {
 namespace {
-
-// Runs kelo-web with `args`; its stdout and stderr come back through pipes.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& args, const std::string& configDir) {
-        int out[2], err[2];
-        if (pipe(out) != 0 || pipe(err) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            close(out[0]);
-            close(err[0]);
-            setenv("KELO_CONFIG_DIR", configDir.c_str(), 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(KELO_WEB_PROGRAM));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(KELO_WEB_PROGRAM, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        out_ = out[0];
-        err_ = err[0];
-    }
-    ~Child() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-        if (err_ >= 0) close(err_);
-    }
-
-    // Reads stdout until a line starting with `prefix` arrives or 20 s pass; returns the line.
-    std::string waitForLine(const std::string& prefix) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto nl = stdout_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = stdout_.substr(0, nl);
-                stdout_.erase(0, nl + 1);
-                if (line.rfind(prefix, 0) == 0) return line;
-                continue;
-            }
-            if (!readSome(out_, stdout_, 1000)) return {};
-        }
-        return {};
-    }
-
-    // Waits up to 20 s for the exit; returns the exit status, or -1 when it did not end normally.
-    int waitForExit() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                exited_ = true;
-                while (readSome(err_, stderr_, 100)) {}
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            readSome(err_, stderr_, 100);
-        }
-        return -1;
-    }
-
-    pid_t pid() const { return pid_; }
-    const std::string& errors() const { return stderr_; }
-
-private:
-    static bool readSome(int fd, std::string& into, int timeoutMs) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        char buffer[4096];
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        into.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1, err_ = -1;
-    bool exited_ = false;
-    std::string stdout_, stderr_;
-};
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -112,7 +25,7 @@ protected:
 
     // Starts kelo-web on a free port with the test's folder; returns the port or 0.
     int start(std::unique_ptr<Child>& child) {
-        child = std::make_unique<Child>(std::vector<std::string>{"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+        child = std::make_unique<Child>(KELO_WEB_PROGRAM, std::vector<std::string>{"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
         std::string line = child->waitForLine("kelo-web: listening on http://127.0.0.1:");
         if (line.empty()) return 0;
         return std::atoi(line.substr(line.rfind(':') + 1).c_str());
@@ -129,7 +42,7 @@ protected:
 };
 
 TEST_F(ProcessTest, WritesAFreshSettingsFileOnceAndKeepsItAfterwards) {
-    Child first({"--write-default-config"}, dir_);
+    Child first(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_);
     EXPECT_EQ(first.waitForExit(), 0) << first.errors();
     std::string path = dir_ + "/kelo.conf";
     engine::ConfigFile written = engine::ConfigFile::load(path);
@@ -137,20 +50,20 @@ TEST_F(ProcessTest, WritesAFreshSettingsFileOnceAndKeepsItAfterwards) {
     std::string prefix = written.get("sig.useregg.prefix");
     EXPECT_FALSE(prefix.empty());
 
-    Child second({"--write-default-config"}, dir_);
+    Child second(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_);
     EXPECT_EQ(second.waitForExit(), 0) << second.errors();
     EXPECT_EQ(engine::ConfigFile::load(path).get("sig.useregg.prefix"), prefix) << "an existing file is kept";
 }
 
 TEST_F(ProcessTest, RefusesToStartWithoutTheSignatureTexts) {
     std::ofstream(dir_ + "/kelo.conf") << "web.port = 0\ngame.host = 127.0.0.1\n";
-    Child child({"--db", dir_ + "/web.sqlite3"}, dir_);
+    Child child(KELO_WEB_PROGRAM, {"--db", dir_ + "/web.sqlite3"}, dir_);
     EXPECT_EQ(child.waitForExit(), 1);
     EXPECT_NE(child.errors().find("missing setting sig.newuser.prefix"), std::string::npos) << child.errors();
 }
 
 TEST_F(ProcessTest, ServesUntilSigtermThenKeepsTheAccountsForTheNextStart) {
-    ASSERT_EQ(Child({"--write-default-config"}, dir_).waitForExit(), 0);
+    ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_).waitForExit(), 0);
     std::unique_ptr<Child> child;
     int port = start(child);
     ASSERT_GT(port, 0) << child->errors();
@@ -173,6 +86,48 @@ TEST_F(ProcessTest, ServesUntilSigtermThenKeepsTheAccountsForTheNextStart) {
 
     ASSERT_EQ(kill(child->pid(), SIGINT), 0);
     EXPECT_EQ(child->waitForExit(), 0) << child->errors();
+}
+
+TEST_F(ProcessTest, LogsAMalformedSettingsLineByItsNumberOnly) {
+    ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_).waitForExit(), 0);
+    std::string path = dir_ + "/kelo.conf";
+    std::ifstream written(path);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    int badLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::ofstream(path, std::ios::app) << "secret-text-without-an-equals-sign\n";
+    std::unique_ptr<Child> child;
+    ASSERT_GT(start(child), 0) << child->errors();
+    ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
+    EXPECT_EQ(child->waitForExit(), 0);
+    EXPECT_NE(child->errors().find("kelo.conf line " + std::to_string(badLine) + " is malformed"), std::string::npos) << child->errors();
+    EXPECT_EQ(child->errors().find("secret-text"), std::string::npos) << child->errors();
+}
+
+TEST_F(ProcessTest, CreatesTheDatabaseReadableByItsOwnerOnly) {
+    ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_).waitForExit(), 0);
+    std::unique_ptr<Child> child;
+    ASSERT_GT(start(child), 0) << child->errors();
+    struct stat info {};
+    ASSERT_EQ(stat((dir_ + "/web.sqlite3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(kill(child->pid(), SIGTERM), 0);
+    EXPECT_EQ(child->waitForExit(), 0);
+}
+
+// A folder where a file belongs is reported and refused or passed over, never a crash.
+TEST_F(ProcessTest, AFolderInPlaceOfTheDatabaseOrTheSettingsFileIsNoCrash) {
+    std::filesystem::create_directory(dir_ + "/kelo.conf");
+    Child noSettings(KELO_WEB_PROGRAM, {"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+    EXPECT_EQ(noSettings.waitForExit(), 1);
+    EXPECT_NE(noSettings.errors().find("kelo.conf is not a regular file"), std::string::npos) << noSettings.errors();
+    EXPECT_NE(noSettings.errors().find("missing setting sig.newuser.prefix"), std::string::npos);
+
+    std::filesystem::remove(dir_ + "/kelo.conf");
+    ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_).waitForExit(), 0);
+    std::filesystem::create_directory(dir_ + "/web.sqlite3");
+    Child noDatabase(KELO_WEB_PROGRAM, {"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
+    EXPECT_EQ(noDatabase.waitForExit(), 1);
+    EXPECT_NE(noDatabase.errors().find("cannot start"), std::string::npos) << noDatabase.errors();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Account keys: new random keys, and the digest under which the web service stores them.
+// Account keys: new random keys, the digest under which the servers store them, comparing secrets.
 #pragma once
 
 #include <string>
@@ -10,5 +10,7 @@ namespace web {
 std::string newAccountKey();
 // SHA-256 of the key as 64 lower-case hexadecimal digits; the database keeps only this.
 std::string accountKeyDigest(std::string_view key);
+// Equal length and equal bytes, in a time that depends only on the length.
+bool constantTimeEqual(std::string_view a, std::string_view b);
 
 }  // namespace web

@@ -3,6 +3,9 @@
 
 #include "Secrets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace web {
@@ -33,10 +36,10 @@ CREATE TABLE IF NOT EXISTS accounts (
 PRAGMA user_version = 1;
 )sql";
 
-constexpr const char* kSelectProfile =
+constexpr const char* kProfileColumns =
     "SELECT id, nickname, rate, record1, record2, record3, record4, record5, level, exp, coins, "
-    "win_streak, cloud_level, bubble_level, magnet_level, result_serial, gift_taken "
-    "FROM accounts WHERE key_digest = ?";
+    "win_streak, cloud_level, bubble_level, magnet_level, result_serial, gift_taken, key_digest "
+    "FROM accounts ";
 
 // Column names of the item levels, by item number − 1; never taken from a request.
 constexpr const char* kItemColumns[rules::kItemCount] = {"cloud_level", "bubble_level", "magnet_level"};
@@ -44,12 +47,10 @@ constexpr const char* kItemColumns[rules::kItemCount] = {"cloud_level", "bubble_
 struct Row {
     Profile profile;
     bool giftTaken = false;
+    std::string keyDigest;
 };
 
-std::optional<Row> readRow(Connection& db, const std::string& digest) {
-    Statement st = db.prepare(kSelectProfile);
-    st.bind(1, digest);
-    if (!st.step()) return std::nullopt;
+Row readColumns(const Statement& st) {
     Row row;
     Profile& p = row.profile;
     p.id = st.integer(0);
@@ -63,7 +64,22 @@ std::optional<Row> readRow(Connection& db, const std::string& digest) {
     for (int i = 0; i < rules::kItemCount; ++i) p.itemLevels[i] = static_cast<int>(st.integer(12 + i));
     p.resultSerial = st.integer(15);
     row.giftTaken = st.integer(16) != 0;
+    row.keyDigest = st.text(17);
     return row;
+}
+
+std::optional<Row> readRow(Connection& db, const std::string& digest) {
+    Statement st = db.prepare(std::string(kProfileColumns) + "WHERE key_digest = ?");
+    st.bind(1, digest);
+    if (!st.step()) return std::nullopt;
+    return readColumns(st);
+}
+
+// The file holds key digests, so a new one is created readable by its owner only (SQLite would
+// make it 0644); an existing file keeps the mode its owner gave it.
+void createPrivately(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 std::int64_t addCoins(std::int64_t coins, std::int64_t gained) {
@@ -72,7 +88,17 @@ std::int64_t addCoins(std::int64_t coins, std::int64_t gained) {
 
 }  // namespace
 
+std::optional<Profile> readProfileById(Connection& db, std::int64_t id, std::string* keyDigest) {
+    Statement st = db.prepare(std::string(kProfileColumns) + "WHERE id = ?");
+    st.bind(1, id);
+    if (!st.step()) return std::nullopt;
+    Row row = readColumns(st);
+    if (keyDigest) *keyDigest = row.keyDigest;
+    return row.profile;
+}
+
 AccountStore::AccountStore(const std::string& path, int busyTimeoutMs) : pool_(path, busyTimeoutMs) {
+    createPrivately(path);
     auto db = pool_.acquire();
     std::lock_guard<std::mutex> writing(writeMutex_);
     WriteTransaction tx(*db);

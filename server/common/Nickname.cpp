@@ -53,4 +53,12 @@ bool nicknameAcceptable(std::string_view nickname) {
     return nickname.size() >= (plain ? 2u : 4u);
 }
 
+std::string foldNickname(std::string_view nickname) {
+    std::string folded(nickname);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
 }  // namespace web

@@ -35,6 +35,10 @@ enum class Change {
     AlreadyTaken,    // the one-time gift was given before
 };
 
+// The profile of account `id` read on `db`, inside the caller's transaction when it has one; its
+// key digest goes to `keyDigest` when given.
+std::optional<Profile> readProfileById(Connection& db, std::int64_t id, std::string* keyDigest = nullptr);
+
 class AccountStore {
 public:
     // Opens (creating when needed) the database at `path` and its tables.
