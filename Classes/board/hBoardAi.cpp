@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/hBoard.h"
+#include "engine/Timing.h"
 
 namespace {
 // A column this high cannot be reached (or, for column 2, is too dangerous to build on).
@@ -138,7 +139,8 @@ void hBoard::AiSelect(bool descending, bool counts) {
 void hBoard::AiMoveVeryEasy(float dt) {
     aiClearThreshold = 3 * aiLevel;
     aiThinkTimer -= 100 * dt;
-    if (aiThinkTimer > 0) return;
+    // In hundredths of a second: float steps of 1/60 s must not hold an action back a frame.
+    if (aiThinkTimer > 100 * engine::kTimeTolerance) return;
     AiItem();
     if (state != Falling) return;
     if (magnetActive || bubbleActive) aiDropTried = false;

@@ -2,6 +2,7 @@
 // of the opponent's events.
 #include "board/hBoard.h"
 #include "board/hMover.h"
+#include "engine/Timing.h"
 
 using namespace engine;
 
@@ -47,7 +48,8 @@ void hBoard::Cycle(float dt, bool online) {
                 mover_->target = pivot;
             } else {
                 lockTimer -= dt;
-                if (lockTimer <= 0 && !mover_->rotating) state = Lock;
+                // Sixty float steps of 1/60 s leave a few 1e-7 of the second: spent within the clock's tolerance.
+                if (lockTimer <= engine::kTimeTolerance && !mover_->rotating) state = Lock;
             }
             break;
         case Lock:
@@ -195,10 +197,15 @@ void hBoard::RunMove(const PacketData& e) {
     pivot = clampedPivot(e.value1, e.value2);
     mover_->target = pivot;
     const int to = board::clampInt(e.value3, Up, Left);
+    // Turns come as fast as the opponent made them: one still drawn would refuse the next.
+    if (to != orientation) mover_->FinishTurn(orientation);
     if (orientation == Left && to == Up) MoveMini(TouchType::RotateRight);
     else if (orientation == Up && to == Left) MoveMini(TouchType::RotateLeft);
     else if (to > orientation) MoveMini(TouchType::RotateRight);
     else if (to < orientation) MoveMini(TouchType::RotateLeft);
+    // The local turn may end elsewhere (two steps asked, a kick the grid here refused): the drawing
+    // goes on to the orientation the board holds.
+    if (orientation != to) mover_->OrienAni(orientation, to, true);
     orientation = to;
     PreviewMove();
 }

@@ -17,6 +17,8 @@ public:
     // Moves the second piece along the curve from `from` to `to` in 0.1 s; nothing when the two are
     // equal, or while a turn runs unless `force`.
     void OrienAni(int from, int to, bool force);
+    // Ends a running turn at once: the second piece at its place for `orientation`, `rotating` cleared.
+    void FinishTurn(int orientation);
     // Stops both pieces and parks them below the pair.
     void Reset();
     // The tutorial's drop: both pieces fall three rows at the drop-at-once speed and squash.
