@@ -361,5 +361,5 @@ hBoard* MainScene::OtherBoard(const hBoard& board) {
     return nullptr;
 }
 
-// Online boards report to the game server; that dialogue is read and written by the waiting room's code.
+// Online boards report to the game server; that dialogue comes with online play.
 void MainScene::BoardReport(hBoard&, const PacketData&) {}

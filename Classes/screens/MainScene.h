@@ -61,7 +61,8 @@ public:
     // Building (MainScene.cpp).
     void initSocketListener();
     void removeSocketListener();
-    // The four socket notifications; the game server's messages are read by the waiting room's code.
+    // The four socket notifications. They do nothing yet: reading the game server's messages and the
+    // waiting room's dialogue come with online play.
     void hSocketConnected(engine::Ref* object);
     void hSocketClosed(engine::Ref* object);
     void hSocketReceived(engine::Ref* object);

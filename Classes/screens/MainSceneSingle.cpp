@@ -72,6 +72,7 @@ void MainScene::touchUpInsideSingle(Ref* button, ControlEvent) {
         // A top-out's menu still on its way must not open over the new game.
         stopActionByTag(kEndInfiAction);
         player->Stop();
+        // A retry from the pause menu must not carry the pause into the new game.
         player->paused = false;
         scheduleOnce(&MainScene::Ready, kRetryReadyDelay);
         getChildByTag<ControlButton>(hSingle::kTagPause)->setEnabled(false);

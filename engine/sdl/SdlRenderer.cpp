@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/DrawList.h"
 #include "engine/Log.h"
@@ -14,10 +17,14 @@
 
 namespace engine {
 
-// What a Texture2D keeps as its backend handle: the uploaded copy and the target that made it.
+// What a Texture2D keeps as its backend handle: the uploaded copy and the target that made it, and
+// what the software road has learnt of its pixels.
 struct SdlRenderer::Uploaded {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<int> generation;
+    bool opaque = false;
+    // Boxes looked at for being all one value: the value, or none. By box, x y w h in 16 bits each.
+    std::unordered_map<uint64_t, std::optional<SDL_Color>> uniformBoxes;
 };
 
 namespace {
@@ -47,6 +54,24 @@ SDL_Rect pixelBox(const Mapping& m, const Rect& box) {
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
     return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+constexpr size_t kMostRememberedBoxes = 4096;
+
+bool everyTexelOpaque(const Image& img) {
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i] != 255) return false;
+    return true;
+}
+
+// The one value every texel of `box` has, or none.
+std::optional<SDL_Color> valueOfEveryTexel(const Image& img, const SDL_Rect& box) {
+    const uint8_t* rows = img.rgba.data();
+    const uint8_t* first = rows + (size_t(box.y) * size_t(img.width) + size_t(box.x)) * 4;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+            if (std::memcmp(rows + (size_t(y) * size_t(img.width) + size_t(x)) * 4, first, 4) != 0) return std::nullopt;
+    return SDL_Color{first[0], first[1], first[2], first[3]};
 }
 
 }  // namespace
@@ -111,9 +136,9 @@ int SdlRenderer::outputHeight() const {
     return h;
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture2D& texture) {
+SdlRenderer::Uploaded* SdlRenderer::uploadedFor(Texture2D& texture) {
     auto* up = static_cast<Uploaded*>(texture.backendHandle());
-    if (up && !up->generation.expired() && up->generation.lock() == generation_) return up->texture;
+    if (up && !up->generation.expired() && up->generation.lock() == generation_) return up;
     const Image& img = texture.image();
     if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
@@ -121,13 +146,13 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D& texture) {
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto* handle = new Uploaded{t, generation_};
+    auto* handle = new Uploaded{t, generation_, everyTexelOpaque(img), {}};
     texture.setBackendHandle(handle, [](void* h) {
         auto* u = static_cast<Uploaded*>(h);
         if (!u->generation.expired()) SDL_DestroyTexture(u->texture);
         delete u;
     });
-    return t;
+    return handle;
 }
 
 void SdlRenderer::render(const DrawList& list) {
@@ -165,13 +190,15 @@ void SdlRenderer::render(const DrawList& list) {
         if (clip.w <= 0 || clip.h <= 0) continue;
         SDL_RenderSetClipRect(renderer_, &clip);
 
-        SDL_Texture* texture = nullptr;
+        Uploaded* uploaded = nullptr;
         if (cmd.texture) {
-            texture = textureFor(*cmd.texture);
-            if (!texture) continue;
-            SDL_SetTextureBlendMode(texture, sdlBlend(cmd.blend));
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(cmd.blend));
+            uploaded = uploadedFor(*cmd.texture);
+            if (!uploaded) continue;
+        }
+        SDL_Texture* texture = uploaded ? uploaded->texture : nullptr;
+        if (!software_) {
+            if (texture) SDL_SetTextureBlendMode(texture, sdlBlend(cmd.blend));
+            else SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(cmd.blend));
         }
 
         vertices.resize(cmd.vertices.size());
@@ -189,8 +216,25 @@ void SdlRenderer::render(const DrawList& list) {
                 indices.insert(indices.end(), {int(t[0]), int(t[1]), int(t[2])});
         }
         if (software_) {
-            drawSoftwareGeometry(renderer_, texture, cmd.texture ? cmd.texture->pixelsWide() : 0,
-                                 cmd.texture ? cmd.texture->pixelsHigh() : 0, vertices, indices);
+            SoftwareTexture soft;
+            if (uploaded) {
+                const Image& img = cmd.texture->image();
+                soft.texture = texture;
+                soft.width = img.width;
+                soft.height = img.height;
+                soft.opaque = uploaded->opaque;
+                soft.uniform = [uploaded, &img](const SDL_Rect& box, SDL_Color& value) {
+                    const uint64_t key = uint64_t(uint16_t(box.x)) | uint64_t(uint16_t(box.y)) << 16 |
+                                         uint64_t(uint16_t(box.w)) << 32 | uint64_t(uint16_t(box.h)) << 48;
+                    // Sprites ask about a few boxes each; coordinates that drift could ask about any.
+                    if (uploaded->uniformBoxes.size() >= kMostRememberedBoxes) uploaded->uniformBoxes.clear();
+                    auto [it, fresh] = uploaded->uniformBoxes.try_emplace(key);
+                    if (fresh) it->second = valueOfEveryTexel(img, box);
+                    if (it->second) value = *it->second;
+                    return it->second.has_value();
+                };
+            }
+            drawSoftwareGeometry(SoftwareTarget{renderer_, surface_, clip}, soft, sdlBlend(cmd.blend), vertices, indices);
         } else {
             SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
                                int(indices.size()));

@@ -7,11 +7,15 @@
 //   across their longest edge until they fit;
 // - its triangle path stretches a texture's first n-1 texels over n: copies do not, so the common
 //   case (unturned sprites) is exact.
+// Copies are also many times cheaper per pixel than triangles, and drawing without blending cheaper
+// still, so both are used wherever the picture is the same.
 #include "SoftwareGeometry.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -27,9 +31,74 @@ bool sameColour(const SDL_Color& a, const SDL_Color& b) {
 
 bool wholeTexel(float t) { return same(t, std::round(t)); }
 
+// Alpha blending of a draw that hides what lies under it gives the same pixels as no blending.
+SDL_BlendMode blendFor(SDL_BlendMode blend, bool opaqueSource, Uint8 alpha) {
+    return blend == SDL_BLENDMODE_BLEND && opaqueSource && alpha == 255 ? SDL_BLENDMODE_NONE : blend;
+}
+
+// The texels a span of texture coordinates (in texels) reads from, whole ones only.
+void texelSpan(float a, float b, int& first, int& count) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    first = int(std::floor(lo + kSamePixel));
+    count = int(std::ceil(hi - kSamePixel)) - first;
+}
+
+// x / 255 for x up to 255 * 255, without the division.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Sixteen channels (four pixels) at a time, in lanes wide enough for a channel times 255; GCC and
+// clang turn these into vector instructions.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Wide16 = uint16_t __attribute__((vector_size(32)));
+
+// SDL's own blend of a plain colour over the picture, d = s*a/255 + d*(255-a)/255 on each channel
+// (both parts rounded down, so the pixels are the ones SDL's fill gives): a translucent veil over the
+// whole screen is common (message boxes, fades), and SDL's fill takes several times as long over it.
+void blendRect(SDL_Surface* surface, const SDL_Rect& box, SDL_Color c) {
+    const uint16_t a = c.a, keep = uint16_t(255 - a);
+    // RGBA32 keeps its bytes r, g, b, a in memory order.
+    const uint8_t add[4] = {uint8_t(div255(c.r * a)), uint8_t(div255(c.g * a)), uint8_t(div255(c.b * a)), uint8_t(a)};
+    Wide16 add16;
+    for (int i = 0; i < 16; ++i) add16[i] = add[i & 3];
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) + size_t(box.x) * 4;
+        const size_t bytes = size_t(box.w) * 4;
+        size_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            Bytes16 d;
+            std::memcpy(&d, p + i, 16);
+            Wide16 x = __builtin_convertvector(d, Wide16) * keep;
+            x = ((x + 1 + (x >> 8)) >> 8) + add16;
+            d = __builtin_convertvector(x, Bytes16);
+            std::memcpy(p + i, &d, 16);
+        }
+        for (; i < bytes; ++i) p[i] = uint8_t(add[i & 3] + div255(p[i] * keep));
+    }
+}
+
+// A rectangle of one colour.
+void fillRect(const SoftwareTarget& target, SDL_BlendMode blend, const SDL_Rect& dst, SDL_Color c) {
+    const SDL_BlendMode mode = blendFor(blend, true, c.a);
+    SDL_Rect box;
+    if (mode == SDL_BLENDMODE_BLEND && target.surface && target.surface->format->format == SDL_PIXELFORMAT_RGBA32 &&
+        SDL_IntersectRect(&dst, &target.clip, &box)) {
+        const SDL_Rect whole{0, 0, target.surface->w, target.surface->h};
+        if (!SDL_IntersectRect(&box, &whole, &box)) return;
+        SDL_RenderFlush(target.renderer);  // what SDL has queued lies under this
+        blendRect(target.surface, box, c);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(target.renderer, mode);
+    SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(target.renderer, &dst);
+}
+
+// Texels this many or fewer are looked at to see whether a copy is really a plain rectangle.
+constexpr int kLookedAtTexels = 4096;
+
 // A quad a-b-c-d (two triangles a-b-c and a-c-d) whose edges run along the frame's axes, a-b across
 // and b-c down, with the texture unturned (u changes only across, v only down) and one colour.
-bool drawAsCopy(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH, const SDL_Vertex& a,
+bool drawAsCopy(const SoftwareTarget& target, const SoftwareTexture& tex, SDL_BlendMode blend, const SDL_Vertex& a,
                 const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
     const SDL_FPoint pa = a.position, pb = b.position, pc = c.position, pd = d.position;
     if (!same(pa.y, pb.y) || !same(pb.x, pc.x) || !same(pc.y, pd.y) || !same(pd.x, pa.x)) return false;
@@ -40,31 +109,43 @@ bool drawAsCopy(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH
     const int y0 = int(std::lround(std::min(pb.y, pc.y))), y1 = int(std::lround(std::max(pb.y, pc.y)));
     const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     const SDL_Color col = a.color;
-    if (!texture) {
-        if (dst.w <= 0 || dst.h <= 0) return true;  // covers no pixel
-        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRect(renderer, &dst);
+    if (!tex.texture) {
+        if (dst.w > 0 && dst.h > 0) fillRect(target, blend, dst, col);
         return true;
     }
-    const float uA = a.tex_coord.x * float(texW), uB = b.tex_coord.x * float(texW);
-    const float vB = b.tex_coord.y * float(texH), vC = c.tex_coord.y * float(texH);
-    if (!same(a.tex_coord.y * float(texH), vB) || !same(c.tex_coord.x * float(texW), uB) ||
-        !same(d.tex_coord.y * float(texH), vC) || !same(d.tex_coord.x * float(texW), uA))
+    const float texW = float(tex.width), texH = float(tex.height);
+    const float uA = a.tex_coord.x * texW, uB = b.tex_coord.x * texW;
+    const float vB = b.tex_coord.y * texH, vC = c.tex_coord.y * texH;
+    if (!same(a.tex_coord.y * texH, vB) || !same(c.tex_coord.x * texW, uB) || !same(d.tex_coord.y * texH, vC) ||
+        !same(d.tex_coord.x * texW, uA))
         return false;
-    // Copies take whole texels; a slice that starts inside a texel is left to the triangles.
-    if (!wholeTexel(uA) || !wholeTexel(uB) || !wholeTexel(vB) || !wholeTexel(vC)) return false;
-    const SDL_Rect src{int(std::lround(std::min(uA, uB))), int(std::lround(std::min(vB, vC))),
-                       int(std::lround(std::fabs(uB - uA))), int(std::lround(std::fabs(vC - vB)))};
+    const bool whole = wholeTexel(uA) && wholeTexel(uB) && wholeTexel(vB) && wholeTexel(vC);
+    SDL_Rect src;
+    texelSpan(uA, uB, src.x, src.w);
+    texelSpan(vB, vC, src.y, src.h);
     if (src.w <= 0 || src.h <= 0) return false;
+    const bool inside = src.x >= 0 && src.y >= 0 && src.x + src.w <= tex.width && src.y + src.h <= tex.height;
+    // Texels all of one value, stretched, are a plain rectangle of that value times the colour; and a
+    // slice that starts inside a texel is a copy only then: otherwise it is left to the triangles.
+    SDL_Color texel;
+    const bool plain = inside && tex.uniform && (!whole || src.w * src.h <= kLookedAtTexels) && tex.uniform(src, texel);
+    if (!whole && !plain) return false;
     if (dst.w <= 0 || dst.h <= 0) return true;  // covers no pixel
+    if (plain) {
+        auto mul = [](Uint8 x, Uint8 y) { return Uint8(div255(uint32_t(x) * y)); };
+        fillRect(target, blend, dst,
+                 SDL_Color{mul(texel.r, col.r), mul(texel.g, col.g), mul(texel.b, col.b), mul(texel.a, col.a)});
+        return true;
+    }
     int flip = SDL_FLIP_NONE;
     if ((pb.x - pa.x) * (uB - uA) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((pc.y - pb.y) * (vC - vB) < 0) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(texture, col.a);
-    SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(tex.texture, blendFor(blend, tex.opaque, col.a));
+    SDL_SetTextureColorMod(tex.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex.texture, col.a);
+    SDL_RenderCopyEx(target.renderer, tex.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.texture, 255);
     return true;
 }
 
@@ -77,8 +158,12 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
 }
 
 // One triangle, in pieces small enough for the rasterizer's arithmetic.
-void drawTriangle(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH, const SDL_Vertex& a0,
+void drawTriangle(SDL_Renderer* renderer, const SoftwareTexture& tex, SDL_BlendMode blend, const SDL_Vertex& a0,
                   const SDL_Vertex& b0, const SDL_Vertex& c0) {
+    const Uint8 alpha = std::min({a0.color.a, b0.color.a, c0.color.a});
+    const SDL_BlendMode mode = blendFor(blend, !tex.texture || tex.opaque, alpha);
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
+    else SDL_SetRenderDrawBlendMode(renderer, mode);
     std::vector<std::array<SDL_Vertex, 3>> pending{{a0, b0, c0}};
     while (!pending.empty()) {
         const std::array<SDL_Vertex, 3> t = pending.back();
@@ -87,10 +172,11 @@ void drawTriangle(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int te
         const double cross = std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y));
         double reach = 256;  // colours are interpolated in the same arithmetic
         for (const SDL_Vertex& v : t)
-            reach = std::max({reach, std::fabs(double(v.tex_coord.x)) * texW, std::fabs(double(v.tex_coord.y)) * texH});
+            reach = std::max({reach, std::fabs(double(v.tex_coord.x)) * tex.width,
+                              std::fabs(double(v.tex_coord.y)) * tex.height});
         if (cross * reach <= kTriangleLimit || cross < 2) {
             static const int kOne[3] = {0, 1, 2};
-            SDL_RenderGeometry(renderer, texture, t.data(), 3, kOne, 3);
+            SDL_RenderGeometry(renderer, tex.texture, t.data(), 3, kOne, 3);
             continue;
         }
         auto length = [](SDL_FPoint p, SDL_FPoint q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
@@ -107,18 +193,19 @@ void drawTriangle(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int te
 
 }  // namespace
 
-void drawSoftwareGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH,
+void drawSoftwareGeometry(const SoftwareTarget& target, const SoftwareTexture& texture, SDL_BlendMode blend,
                           const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     for (size_t i = 0; i + 2 < indices.size();) {
         const int* q = &indices[i];
         // The quads of the draw list come as a-b-c, a-c-d.
         if (i + 5 < indices.size() && q[3] == q[0] && q[4] == q[2] &&
-            drawAsCopy(renderer, texture, texW, texH, vertices[size_t(q[0])], vertices[size_t(q[1])],
+            drawAsCopy(target, texture, blend, vertices[size_t(q[0])], vertices[size_t(q[1])],
                        vertices[size_t(q[2])], vertices[size_t(q[5])])) {
             i += 6;
             continue;
         }
-        drawTriangle(renderer, texture, texW, texH, vertices[size_t(q[0])], vertices[size_t(q[1])], vertices[size_t(q[2])]);
+        drawTriangle(target.renderer, texture, blend, vertices[size_t(q[0])], vertices[size_t(q[1])],
+                     vertices[size_t(q[2])]);
         i += 3;
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "QuadDrawing.h"
 #include "engine/TextureCache.h"
@@ -60,8 +61,14 @@ void Scale9Sprite::init(Texture2D* texture, const Rect& rect, const Rect& capIns
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
     const bool unset = insets.size.width <= 0 && insets.size.height <= 0 && insets.origin == Vec2(0, 0);
-    insets_ = unset ? Rect(rect_.size.width / 3, rect_.size.height / 3, rect_.size.width / 3, rect_.size.height / 3)
-                    : insets;
+    if (!unset) {
+        insets_ = insets;
+        return;
+    }
+    // The caps take whole texels, a third each rounded down, and the middle the rest: slices that
+    // start inside a texel cannot be drawn as plain copies.
+    const float capX = std::floor(rect_.size.width / 3), capY = std::floor(rect_.size.height / 3);
+    insets_ = Rect(capX, capY, rect_.size.width - 2 * capX, rect_.size.height - 2 * capY);
 }
 
 void Scale9Sprite::draw(DrawContext& ctx) {

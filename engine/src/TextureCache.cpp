@@ -1,7 +1,12 @@
-// The texture cache: synchronous loads, the decoding worker, shared requests and the missing record.
+// The texture cache: synchronous loads, the decoding workers, shared requests and the missing record.
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -13,6 +18,14 @@ namespace {
 std::shared_ptr<ImageDecoder>& installedDecoder() {
     static auto* decoder = new std::shared_ptr<ImageDecoder>();
     return *decoder;
+}
+
+// The intro asks for a dozen sheets at once; the largest takes as long as a few of the others
+// together, so more threads than this gain little and take cores from the rest of the program.
+constexpr size_t kMostDecodeThreads = 4;
+
+size_t decodeThreads() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostDecodeThreads);
 }
 
 }  // namespace
@@ -68,8 +81,11 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     if (!fresh) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(Job{key, getDecoder()});
-        if (!worker_.joinable()) worker_ = std::thread(&TextureCache::workerLoop, this);
+        jobs_.push_back(Job{key, getDecoder(), nextOrder_++});
+        // A new thread only when every one there is already has work waiting for it.
+        const size_t waiting = workers_.size() - size_t(busy_);
+        if (jobs_.size() > waiting && workers_.size() < decodeThreads())
+            workers_.emplace_back(&TextureCache::workerLoop, this);
     }
     wake_.notify_one();
 }
@@ -80,7 +96,7 @@ void TextureCache::workerLoop() {
         wake_.wait(lock, [this] { return !jobs_.empty(); });
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        busy_ = true;
+        ++busy_;
         lock.unlock();
 
         // A file gone since it was found is recorded as missing by the read.
@@ -88,13 +104,30 @@ void TextureCache::workerLoop() {
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
         const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
         if (!decoded && !bytes.empty()) logLine(LogLevel::Error, "texture cache", "cannot decode %s", job.path.c_str());
-        Director::getInstance()->runOnMainThread([this, key = job.path, decoded, image] {
-            finish(key, decoded, std::move(*image));
-        });
+#ifdef __GLIBC__
+        // The decode's own copies of the picture are freed by now, but glibc keeps them in this
+        // thread's arena; with several decoding threads that is tens of MB held for nothing.
+        malloc_trim(0);
+#endif
 
         lock.lock();
-        busy_ = false;
-        if (jobs_.empty()) idle_.notify_all();
+        decoded_[job.order] = Decoded{std::move(job.path), decoded, std::move(image)};
+        handOverInOrder();
+        --busy_;
+        if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+    }
+}
+
+// Called with the lock held: passes on every decode whose predecessors have all been passed on,
+// so the main thread sees the completions in the order the files were asked for.
+void TextureCache::handOverInOrder() {
+    for (auto it = decoded_.find(nextHandOver_); it != decoded_.end(); it = decoded_.find(nextHandOver_)) {
+        Decoded d = std::move(it->second);
+        decoded_.erase(it);
+        ++nextHandOver_;
+        Director::getInstance()->runOnMainThread([this, key = std::move(d.path), ok = d.ok, image = std::move(d.image)] {
+            finish(key, ok, std::move(*image));
+        });
     }
 }
 
@@ -146,7 +179,7 @@ std::vector<std::string> TextureCache::missingResources() const { return FileUti
 
 void TextureCache::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
 }
 
 void TextureCache::reset() {

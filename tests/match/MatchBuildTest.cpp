@@ -10,6 +10,8 @@
 #include "MatchTestSupport.h"
 #include "engine/NotificationCenter.h"
 #include "online/hSocket.h"
+#include "screens/hMatchInput.h"
+#include "widgets/hPad.h"
 
 namespace matchtest {
 namespace {
@@ -169,6 +171,25 @@ TEST_F(MatchBuildTest, LeavingTheScreenRemovesTheSocketListenersOnlyOnline) {
         for (const char* name : {hSocket::kNotiConnected, hSocket::kNotiClosed, hSocket::kNotiReceived, hSocket::kNotiError})
             EXPECT_EQ(centre->observerCount(name), before) << name;
     }
+}
+
+TEST_F(MatchBuildTest, TheControlTypeChoosesTheControlsAndTheStickReportsToTheScreen) {
+    struct Case {
+        int padType;
+        bool dpad, stick;
+    };
+    for (const Case c : {Case{1, false, false}, Case{2, false, false}, Case{3, true, false}, Case{4, false, true}}) {
+        SCOPED_TRACE(c.padType);
+        hGame::get()->padType = c.padType;
+        enter(SinglePlay);
+        EXPECT_EQ(screen()->getChildByTag(hMatchInput::kTagDPadLayer)->getChildrenCount() > 0, c.dpad);
+        EXPECT_EQ(screen()->getChildByTag(hMatchInput::kTagStickLayer)->getChildrenCount() > 0, c.stick);
+    }
+    auto* stick = screen()->getChildByTag(hMatchInput::kTagStickLayer)->getChildByTag<hPad>(hMatchInput::kTagStick);
+    ASSERT_NE(stick, nullptr);
+    stick->sendTouch(hPad::kLeft);
+    EXPECT_EQ(screen()->input()->heldArrow, hPad::kLeft);
+    EXPECT_EQ(screen()->input()->pendingRepeat, TouchType::Left);
 }
 
 TEST_F(MatchBuildTest, EnteringPlaysTheWaitingMusicExceptInSinglePlay) {

@@ -3,6 +3,7 @@
 #include "MatchTestSupport.h"
 #include "engine/SettingsStore.h"
 #include "screens/TitleScene.h"
+#include "screens/hMatchInput.h"
 
 namespace matchtest {
 namespace {
@@ -39,6 +40,22 @@ TEST_F(MatchFlowTest, TheBannersRunTheirStepsAndStartTheBoardsAfterThem) {
         EXPECT_NE(audio->currentMusic().find("bgm_game.mp3"), std::string::npos);
         audio->clearCalls();
     }
+}
+
+TEST_F(MatchFlowTest, TheInputSlotsAreAppliedFromTheStartOn) {
+    enter(SinglePlay);
+    hMatchInput* input = screen()->input();
+    input->pendingAction = TouchType::Left;
+    advance(2.0 + 2.3);
+    EXPECT_EQ(input->pendingAction, TouchType::Left);  // nothing applies them yet
+    advance(0.1);
+    ASSERT_NE(player()->state, hBoard::Idle);
+    EXPECT_EQ(input->pendingAction, TouchType::None);  // the start clears the slot
+    const float x = player()->pivot.x;
+    input->pendingAction = TouchType::Left;
+    advance(0.05);
+    EXPECT_EQ(input->pendingAction, TouchType::None);
+    EXPECT_LT(player()->pivot.x, x);
 }
 
 TEST_F(MatchFlowTest, ReadyGivesBothBoardsTheSameSequenceStarts) {

@@ -56,6 +56,11 @@ TEST_F(MatchSingleTest, RetryStartsAgainFromTheReadyBanner) {
     advance(2.4);
     EXPECT_NE(player()->state, hBoard::Idle);
     EXPECT_TRUE(pauseButton()->isEnabled());
+    // The pause the retry came from does not hold the new game.
+    advance(0.1);
+    const float height = player()->pivot.y;
+    advance(1);
+    EXPECT_LT(player()->pivot.y, height);
 }
 
 TEST_F(MatchSingleTest, AfterATopOutOnlyRetryAndExitRemainAndRetryBringsResumeBack) {

@@ -11,12 +11,13 @@ namespace engine {
 
 class Scale9Sprite : public Node {
 public:
-    // The whole image `file`; centre slice the middle third each way.
+    // The whole image `file`; centre slice the middle third each way (caps of whole texels, a
+    // third rounded down, and the middle the rest).
     static Scale9Sprite* create(const std::string& file);
     // The rectangle `rect` (sheet pixels, y from the top) of `file`; centre slice the middle third.
     static Scale9Sprite* create(const std::string& file, const Rect& rect);
     // As above with cap insets: the centre slice as (x, y, width, height) inside `rect`, measured
-    // from the rectangle's top-left corner. A zero rect means the middle third.
+    // from the rectangle's top-left corner. A zero rect means the middle third, as above.
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
     static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& rect, const Rect& capInsets = Rect());
 

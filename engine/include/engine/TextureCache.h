@@ -1,8 +1,9 @@
-// The texture cache: images by file name, loaded now or on a worker thread, and the record of
+// The texture cache: images by file name, loaded now or on worker threads, and the record of
 // every resource asked for that was not there.
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,9 +30,10 @@ public:
     // broken, or the name has a ".." part (refused, recorded).
     // Main thread.
     Texture2D* addImage(const std::string& path);
-    // Loads `path` (found along the files' search path) on the worker thread. `done` is called exactly once, on the main thread at the
-    // start of a later frame, with the texture or null (missing, broken or refused name). Requests
-    // for a file already in flight share its decode and each get their own call. Main thread.
+    // Loads `path` (found along the files' search path) on a worker thread. `done` is called exactly
+    // once, on the main thread at the start of a later frame, with the texture or null (missing,
+    // broken or refused name); files decode side by side but complete in the order asked for.
+    // Requests for a file already in flight share its decode and each get their own call. Main thread.
     void addImageAsync(const std::string& path, Completion done);
     // The cached texture of `path`, or null; loads nothing.
     Texture2D* getTextureForKey(const std::string& path) const;
@@ -50,7 +52,7 @@ public:
     // Blocks until every decode asked for so far has been handed to the main thread; the
     // completions then run in the next frame. For tests and shutdown.
     void waitUntilIdle();
-    // Waits for the worker, then forgets textures and requests in flight: a clean start for a test
+    // Waits for the workers, then forgets textures and requests in flight: a clean start for a test
     // (pair it with Director::reset and FileUtils::reset).
     void reset();
 
@@ -60,6 +62,13 @@ private:
     struct Job {
         std::string path;  // full path, also the cache key
         std::shared_ptr<ImageDecoder> decoder;
+        uint64_t order = 0;  // place among the jobs, which is also the order of the hand-over
+    };
+    // A decoded job waiting for the jobs asked for before it.
+    struct Decoded {
+        std::string path;
+        bool ok = false;
+        std::shared_ptr<Image> image;
     };
 
     struct Request {
@@ -68,6 +77,7 @@ private:
 
     static std::string keyOf(const std::string& path);
     void workerLoop();
+    void handOverInOrder();
     void finish(const std::string& key, bool decoded, Image image);
     Texture2D* insert(const std::string& key, Image image);
 
@@ -75,13 +85,15 @@ private:
     std::map<std::string, std::string> names_;  // name as asked -> key it was loaded under
     std::map<std::string, Request> inFlight_;
 
-    // The worker lives as long as the program; the cache is never destroyed, so textures are not
+    // The workers live as long as the program; the cache is never destroyed, so textures are not
     // released after the backend has shut down.
-    std::mutex mutex_;  // guards jobs_ and busy_
+    std::mutex mutex_;  // guards everything below
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
-    bool busy_ = false;
-    std::thread worker_;
+    std::map<uint64_t, Decoded> decoded_;
+    uint64_t nextOrder_ = 0, nextHandOver_ = 0;
+    int busy_ = 0;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace engine

@@ -75,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 15, 30}, {{0.5f, 0.6f}, {0.65f, 0.75f}}, {{0, 0.2f}, {0.3f, 0.5f}}},
         // No insets: the middle third stretches.
         SliceCase{"defaultThirds", Rect(0, 0, 60, 30), Rect(), Size(120, 60), {0, 20, 100, 120}, {0, 10, 50, 60},
-                  {{0, 0.1f}, {0.1f, 0.2f}, {0.2f, 0.3f}}, {{0, 0.1f}, {0.1f, 0.2f}, {0.2f, 0.3f}}}),
+                  {{0, 0.1f}, {0.1f, 0.2f}, {0.2f, 0.3f}}, {{0, 0.1f}, {0.1f, 0.2f}, {0.2f, 0.3f}}},
+        // No insets on a cell that three does not divide: caps of whole texels, 3 of 10, the middle 4.
+        SliceCase{"defaultThirdsOfTen", Rect(100, 50, 10, 10), Rect(), Size(1280, 800), {0, 3, 1277, 1280},
+                  {0, 3, 797, 800}, {{0.5f, 0.515f}, {0.515f, 0.535f}, {0.535f, 0.55f}},
+                  {{0.5f, 0.53f}, {0.53f, 0.57f}, {0.57f, 0.6f}}},
+        // A 2 x 2 cell has no whole texel for a third: no caps, the whole cell stretches.
+        SliceCase{"defaultOfTwo", Rect(198, 98, 2, 2), Rect(), Size(1680, 60), {0, 1680}, {0, 60}, {{0.99f, 1.0f}},
+                  {{0.98f, 1.0f}}}),
     drawing_test::CaseName());
 
 TEST_F(NineSlice, PressedTintAndDisabledOpacityColourEverySlice) {

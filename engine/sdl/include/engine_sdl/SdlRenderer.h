@@ -40,7 +40,8 @@ private:
     explicit SdlRenderer(const View& view) : view_(view) {}
     bool makeOffscreenTarget(std::string& error);
     void dropTarget();
-    SDL_Texture* textureFor(Texture2D& texture);
+    // The texture's upload for this target, made now when it has none; null when it cannot be.
+    Uploaded* uploadedFor(Texture2D& texture);
     bool readPixels(Image& out);
 
     const View& view_;

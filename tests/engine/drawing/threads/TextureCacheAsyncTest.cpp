@@ -2,6 +2,9 @@
 // good, missing and broken files alike, and the record of what was missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,6 +50,42 @@ protected:
     }
 
     std::vector<Arrival> arrivals_;
+};
+
+// Holds the decode of one picture back until `others` other pictures have been decoded (or two
+// seconds have passed), then decodes it with the decoder it wraps.
+class HeldBackDecoder : public ImageDecoder {
+public:
+    HeldBackDecoder(std::shared_ptr<ImageDecoder> inner, std::string held, int others)
+        : inner_(std::move(inner)), held_(std::move(held)), others_(others) {}
+
+    bool decode(const std::string& bytes, Image& out) override {
+        if (bytes == held_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            overtaken_ = decodedOthers_.wait_for(lock, std::chrono::seconds(2), [this] { return done_ >= others_; });
+        }
+        const bool ok = inner_->decode(bytes, out);
+        if (bytes != held_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++done_;
+            decodedOthers_.notify_all();
+        }
+        return ok;
+    }
+    // Whether the others were all decoded while the held one waited.
+    bool overtaken() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return overtaken_;
+    }
+
+private:
+    std::shared_ptr<ImageDecoder> inner_;
+    std::string held_;
+    int others_;
+    std::mutex mutex_;
+    std::condition_variable decodedOthers_;
+    int done_ = 0;
+    bool overtaken_ = false;
 };
 
 struct LoadCase {
@@ -113,6 +152,32 @@ TEST_F(AsyncLoads, TwelveSheetsWithOneMissingGiveTwelveCompletions) {
     EXPECT_EQ(arrivalOf("sheet7.png")->texture, nullptr);
     EXPECT_TRUE(recordedMissing("sheet7.png"));
     EXPECT_FALSE(recordedMissing("sheet6.png"));
+}
+
+TEST_F(AsyncLoads, LaterFilesDecodeBesideASlowFirstOneAndStillCompleteAfterIt) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: decodes take turns";
+    const std::string slow = drawing_test::makePng(24, 24);
+    writeFile("slow.png", slow);
+    writePng("a.png", 8, 8);
+    writePng("b.png", 9, 9);
+    const std::shared_ptr<ImageDecoder> plain = TextureCache::getDecoder();
+    auto held = std::make_shared<HeldBackDecoder>(plain, slow, 2);
+    TextureCache::setDecoder(held);
+    request("slow.png");
+    request("a.png");
+    request("b.png");
+    settle();
+    TextureCache::setDecoder(plain);
+    EXPECT_TRUE(held->overtaken()) << "a.png and b.png waited for slow.png: one decoding thread";
+    ASSERT_EQ(arrivals_.size(), 3u);
+    EXPECT_EQ(arrivals_[0].request, "slow.png");
+    EXPECT_EQ(arrivals_[1].request, "a.png");
+    EXPECT_EQ(arrivals_[2].request, "b.png");
+    for (const Arrival& a : arrivals_) {
+        EXPECT_NE(a.texture, nullptr) << a.request;
+        EXPECT_EQ(a.frame, arrivals_[0].frame) << a.request;
+    }
+    EXPECT_EQ(arrivals_[0].texture->pixelsWide(), 24);
 }
 
 TEST_F(AsyncLoads, AnAlreadyLoadedFileStillCompletesInALaterFrame) {
