@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 1:
                 if (game::ConnectionId id = pick()) {
                     out.open.erase(id);
-                    lobby.disconnected(id, now);
+                    lobby.disconnected(id);
                 }
                 break;
             case 2:

@@ -113,7 +113,7 @@ void GameServer::send(ConnectionId id, std::string bytes) {
         // Called from inside the lobby: it learns of the loss once its current work is done.
         log_("connection " + std::to_string(id) + " closed: not reading its messages");
         drop(session, false);
-        asio::post(io_, [this, id] { lobby_.disconnected(id, now()); });
+        asio::post(io_, [this, id] { lobby_.disconnected(id); });
         return;
     }
     session->unsent += bytes;
@@ -152,7 +152,7 @@ void GameServer::drop(const std::shared_ptr<Session>& session, bool tellLobby) {
     asio::error_code ignored;
     session->socket.shutdown(tcp::socket::shutdown_both, ignored);
     session->socket.close(ignored);
-    if (tellLobby) lobby_.disconnected(session->id, now());
+    if (tellLobby) lobby_.disconnected(session->id);
 }
 
 void GameServer::tick() {

@@ -115,11 +115,11 @@ void Lobby::received(ConnectionId id, std::string_view bytes, Millis now) {
         if (player.tokens < 1) return offend(id, player, Offence::Flood);
         player.tokens -= 1;
         player.lastHeard = now;
-        handle(id, player, frame, now);
+        handle(id, player, frame);
     }
 }
 
-void Lobby::disconnected(ConnectionId id, Millis now) {
+void Lobby::disconnected(ConnectionId id) {
     auto it = players_.find(id);
     if (it != players_.end()) leave(id, *it->second, nullptr);
 }
@@ -135,7 +135,7 @@ void Lobby::tick(Millis now) {
     }
 }
 
-void Lobby::handle(ConnectionId id, Player& player, std::string_view frame, Millis now) {
+void Lobby::handle(ConnectionId id, Player& player, std::string_view frame) {
     if (frame.empty() || frame[0] == '\x02' || frame.find('\0') != std::string_view::npos) {
         return offend(id, player, Offence::Malformed);
     }
@@ -280,11 +280,11 @@ void Lobby::seat(ConnectionId id, Player& player, Room& room) {
     ConnectionId maker = room.seats[0].player;
     log_("account " + number(player.profile.id) + " joined room " + number(room.id));
     send(id, kRoomJoined, {});
-    sendProfileTo(id, room, 0, players_.at(maker)->profile);
-    sendProfileTo(maker, room, 1, player.profile);
+    sendProfileTo(id, players_.at(maker)->profile);
+    sendProfileTo(maker, player.profile);
 }
 
-void Lobby::sendProfileTo(ConnectionId to, const Room& room, int seatIndex, const web::Profile& p) {
+void Lobby::sendProfileTo(ConnectionId to, const web::Profile& p) {
     send(to, kOpponentIn, {number(p.level), web::formatRate(p.rate), number(p.records[0]), number(p.records[1]),
                            number(p.records[2]), number(p.records[3]), number(p.winStreak), number(p.itemLevels[0]),
                            number(p.itemLevels[1]), number(p.itemLevels[2]), p.nickname});

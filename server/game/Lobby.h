@@ -51,7 +51,7 @@ public:
     void connected(ConnectionId id, Port port, Millis now);
     void received(ConnectionId id, std::string_view bytes, Millis now);
     // The peer closed or the connection failed; unknown ids (already dropped) are ignored.
-    void disconnected(ConnectionId id, Millis now);
+    void disconnected(ConnectionId id);
     // Closes connections silent for longer than the limit; call about once a second.
     void tick(Millis now);
 
@@ -71,7 +71,7 @@ private:
     struct Seat;
     enum class Offence;
 
-    void handle(ConnectionId id, Player& player, std::string_view frame, Millis now);
+    void handle(ConnectionId id, Player& player, std::string_view frame);
     void login(ConnectionId id, Player& player, const std::vector<std::string_view>& fields);
     void loginChecked(ConnectionId id, std::uint64_t generation, LoginAnswer answer);
     void quickMatch(ConnectionId id, Player& player);
@@ -88,7 +88,7 @@ private:
     void vacate(ConnectionId id, Player& player);
     void offend(ConnectionId id, Player& player, Offence offence);
     void send(ConnectionId id, char type, const std::vector<std::string>& fields);
-    void sendProfileTo(ConnectionId to, const Room& room, int seatIndex, const web::Profile& profile);
+    void sendProfileTo(ConnectionId to, const web::Profile& profile);
     void broadcastReady(Room& room, int seatIndex);
     void removeRoom(Room& room);
     void openWaiting(Room& room);

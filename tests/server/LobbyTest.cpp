@@ -157,7 +157,7 @@ TEST_F(LobbyTest, QuickMatchJoinsTheOldestWaitingRoom) {
     ConnectionId c = login("Cat");
     say(c, message(game::kQuickMatch, {""}));
     EXPECT_EQ(out_.take(c)[0][0], "49") << "no room is waiting, so Cat opens one";
-    lobby_.disconnected(b, now_);
+    lobby_.disconnected(b);
     EXPECT_EQ(out_.take(a)[0][0], "57") << "Ann's room waits again, behind Cat's";
 
     ConnectionId d = login("Dan");
@@ -197,7 +197,7 @@ TEST_F(LobbyTest, FriendRoomsAreFoundByTheMakersNicknameWithoutLetterCase) {
     EXPECT_THAT(out_.take(lost), ElementsAre(ElementsAre("80", "2")));
 
     // The maker leaves: the room passes to the friend, under the friend's name.
-    lobby_.disconnected(maker, now_);
+    lobby_.disconnected(maker);
     EXPECT_EQ(out_.take(friendId)[0][0], "57");
     say(lost, message(game::kJoinFriend, {"Kelo", ""}));
     EXPECT_THAT(out_.take(lost), ElementsAre(ElementsAre("80", "1")));
@@ -213,7 +213,7 @@ TEST_F(LobbyTest, ReadyAndPicksGoToBothWithTheRoleAndUnaffordablePicksAreRefused
     EXPECT_THAT(out_.take(joiner), ElementsAre(ElementsAre("66", "1", "0", "1", "1", "1")));
     EXPECT_THAT(out_.take(maker), ElementsAre(ElementsAre("66", "1", "0", "1", "1", "1")));
 
-    lobby_.disconnected(joiner, now_);
+    lobby_.disconnected(joiner);
     out_.take(maker);
     accountsByNick_["Cal"] = account("Cal");
     web::Connection(dir_.file("accounts.sqlite3"), 5000).exec("UPDATE accounts SET coins = 1200 WHERE nickname = 'Cal'");
@@ -308,22 +308,22 @@ TEST_F(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMat
     {  // waiting alone: the room goes
         ConnectionId alone = login("solo", Port::FriendRooms);
         say(alone, message(game::kRoomMade, {""}));
-        lobby_.disconnected(alone, now_);
+        lobby_.disconnected(alone);
         ConnectionId seeker = login("seek", Port::FriendRooms);
         say(seeker, message(game::kJoinFriend, {"solo", ""}));
         EXPECT_THAT(out_.take(seeker), ElementsAre(ElementsAre("80", "1")));
-        lobby_.disconnected(seeker, now_);
+        lobby_.disconnected(seeker);
     }
     {  // before the match
         auto [a, b] = pair("Ann", "Ben");
-        lobby_.disconnected(a, now_);
+        lobby_.disconnected(a);
         EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("57")));
-        lobby_.disconnected(b, now_);
+        lobby_.disconnected(b);
     }
     {  // mid-match: a disconnect for the leaver, a draw for the one who stays
         auto [a, b] = pair("Cat", "Dan");
         start(a, b, {"1", "0", "0"});
-        lobby_.disconnected(a, now_);
+        lobby_.disconnected(a);
         EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("57")));
         accounts_.flush();
         web::Profile cat = stored("Cat"), dan = stored("Dan");
@@ -338,13 +338,13 @@ TEST_F(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMat
         EXPECT_EQ(toDan[0][1], "1") << "the room passed to Dan";
         say(b, message(72, {"1"}));
         EXPECT_EQ(out_.closed.count(b), 0u) << "Dan's board drains after the drop";
-        lobby_.disconnected(b, now_);
+        lobby_.disconnected(b);
     }
     {  // after the end, before the result is out: the result comes first, then the departure
         auto [a, b] = pair("Eve", "Fay");
         start(a, b);
         say(b, message(75, {"2"}));
-        lobby_.disconnected(b, now_);
+        lobby_.disconnected(b);
         EXPECT_TRUE(out_.take(a).empty());
         accounts_.flush();
         auto toEve = out_.take(a);
@@ -392,7 +392,7 @@ TEST_F(LobbyTest, HostileInputDropsOnlyItsSender) {
         say(id, c.bytes);
         EXPECT_EQ(out_.closed.count(id), 1u) << c.what;
         EXPECT_EQ(lobby_.stats().offences, ++offences) << c.what;
-        lobby_.disconnected(id, now_);
+        lobby_.disconnected(id);
     }
     say(a, message(68, {"1"}));
     EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("68", "1"))) << "the match next door plays on";

@@ -25,8 +25,8 @@ namespace {
 
 using asio::ip::tcp;
 
-constexpr int kWheelSlots = 40;          // 40 ticks of 5 ms: each bot sends once every 0.2 s
-constexpr auto kTick = std::chrono::milliseconds(5);
+constexpr int kWheelSlots = 200;         // 200 ticks of 1 ms: each bot sends once every 0.2 s
+constexpr auto kTick = std::chrono::milliseconds(1);
 constexpr std::int64_t kPingMicros = 10'000'000;
 constexpr std::size_t kPairsInSetup = 100;  // pairs connecting and logging in at the same time
 
