@@ -4,21 +4,40 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "MatchStart.h"
 #include "screens/GalleryScene.h"
+#include "screens/MainScene.h"
 #include "shell/GameApp.h"
+#include "shell/LocalizedString.h"
 #include "Screenshots.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/RandomSeed.h"
 #include "engine/TextureCache.h"
 #include "engine_sdl/SdlBackend.h"
 
 namespace {
+
+// The resources folder holds the generated files, the English string table among them. Without it
+// every picture, sound and text would be missing and a window would stay black.
+bool resourcesFound() {
+    const std::string folder = engine::resourcesDirectory();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder + "/" + LocalizedString::TableFile(0), ec)) return true;
+    engine::logLine(engine::LogLevel::Error, "kelo",
+                    "no game resources in %s (%s): build the game (scripts/play does) or point KELO_RESOURCES at "
+                    "a generated resources folder",
+                    folder.c_str(), std::getenv("KELO_RESOURCES") ? "from KELO_RESOURCES" : "the build's folder");
+    return false;
+}
 
 // Longest step a slow frame may take in a window: a stall (a dragged window, a debugger) must not
 // make the game jump seconds ahead.
@@ -69,11 +88,24 @@ public:
                 // Pictures asked for in one frame arrive at the start of the next, however long the
                 // decoding takes: a headless run shows the same frames every time.
                 engine::TextureCache::getInstance()->waitUntilIdle();
+                // The web service answers on real time: while a match report is out, frames keep
+                // to it, or the screen's wait for the reply would be over before the reply came.
+                if (MainScene* screen = MainScene::running(); screen && screen->ReportPending()) SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
             }
             ++frame;
-            for (const std::string& path : shots_.forFrame(frame, director->getTotalTime() + dt)) capture(path);
-            if (cl_.headless) director->stepFrame();
-            else director->mainLoop(dt);
+            const std::vector<std::string> due = shots_.forFrame(frame, director->getTotalTime() + dt);
+            for (const std::string& path : due) capture(path);
+            if (!cl_.headless) {
+                director->mainLoop(dt);
+            } else if (due.empty()) {
+                // Nobody sees a headless frame without a picture: the game runs it the same without
+                // drawing, and a long run takes a fraction of the time.
+                director->setRenderer(nullptr);
+                director->stepFrame();
+                director->setRenderer(&backend_.renderer());
+            } else {
+                director->stepFrame();
+            }
         }
         if (!shots_.atEnd().empty()) {
             // The state after the last frame, drawn once more and written.
@@ -90,8 +122,7 @@ private:
         backend_.renderer().captureNextFrame([this, path](const engine::Image& frame) {
             std::string error;
             if (engine::savePng(frame, path, error)) {
-                std::printf("screenshot: %s\n", path.c_str());
-                std::fflush(stdout);
+                engine::logLine(engine::LogLevel::Info, "screenshot", "%s", path.c_str());
             } else {
                 engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
                 failed_ = true;
@@ -119,6 +150,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (!resourcesFound()) return 1;
     if (cl->language) engine::overrideDeviceLanguage(cl->language);
     if (cl->seed || cl->headless) engine::fixDrawSeed(cl->seed ? *cl->seed : CommandLine::kHeadlessSeed);
 

@@ -3,6 +3,7 @@
 
 #include "md5/MD5.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 using engine::ConfigFile;
 using engine::HttpClient;
@@ -88,9 +89,55 @@ hWebRequest hWeb::UserEgg(const std::string& userKey) const {
     return {signedUrl("useregg.php", "useregg", "key=" + PercentEncode(userKey), "enc", userKey), kTagUpgrade};
 }
 
+namespace {
+
+// The parts of a URL between "scheme://" and the path: "user:password@host:port".
+struct Authority {
+    std::string scheme, host, port;
+};
+
+Authority authorityOf(const std::string& url) {
+    Authority a;
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos) return a;
+    a.scheme = url.substr(0, colon);
+    std::string rest = url.substr(colon + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    const size_t close = rest.rfind(']');
+    const size_t portColon = rest.rfind(':');
+    if (portColon != std::string::npos && (close == std::string::npos || portColon > close)) {
+        a.port = rest.substr(portColon + 1);
+        rest = rest.substr(0, portColon);
+    }
+    a.host = rest;
+    if (a.port.empty()) a.port = a.scheme == "https" ? "443" : "80";
+    return a;
+}
+
+}  // namespace
+
+std::string hWeb::ServiceAddress(const std::string& url) {
+    const Authority a = authorityOf(url);
+    return a.host.empty() ? std::string() : a.scheme + "://" + a.host + ":" + a.port;
+}
+
+bool hWeb::OnLoopback(const std::string& url) {
+    const std::string host = authorityOf(url).host;
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
 void hWeb::send(const hWebRequest& request, engine::HttpCallback callback) {
     if (!request.url.empty()) {
-        HttpClient::getInstance()->get(request.url, request.tag, std::move(callback));
+        // No answer at all: say which service was tried, and how the local one is started.
+        auto told = [url = request.url, callback = std::move(callback)](HttpClient* client, const HttpResponse& r) {
+            if (!r.succeeded && r.responseCode == 0)
+                engine::logLine(engine::LogLevel::Warning, "web", "the web service at %s did not answer%s",
+                                ServiceAddress(url).c_str(),
+                                OnLoopback(url) ? "; on this machine, scripts/play starts it" : "");
+            callback(client, r);
+        };
+        HttpClient::getInstance()->get(request.url, request.tag, std::move(told));
         return;
     }
     HttpResponse failed;

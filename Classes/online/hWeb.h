@@ -48,6 +48,12 @@ public:
     // settings could not make completes as failed at the next frame, without any traffic.
     static void send(const hWebRequest& request, engine::HttpCallback callback);
 
+    // "scheme://host:port" of `url`, the port filled in from the scheme when the URL has none; never
+    // a path, query, user or password. Empty when `url` names no host.
+    static std::string ServiceAddress(const std::string& url);
+    // True when `url`'s host is this machine (localhost, 127.x.x.x, ::1).
+    static bool OnLoopback(const std::string& url);
+
     // Every byte outside A-Z a-z 0-9 - _ . ~ as %XX (upper-case hex): '+' becomes "%2B", ' ' "%20".
     static std::string PercentEncode(std::string_view text);
 

@@ -8,8 +8,8 @@
 
 class GalleryScene : public engine::Layer {
 public:
-    // The pages: the boxes "ok", "cancel", "loading", "done", "toast", "nickname", "levelup", "menu";
-    // "buttons"; and the widgets of WidgetPages().
+    // The pages: the boxes "ok", "savefail", "cancel", "loading", "done", "toast", "nickname", "levelup",
+    // "menu"; "buttons"; and the widgets of WidgetPages().
     static const std::vector<std::string>& Pages();
     // A scene showing `page`; null for a name that is not a page.
     static engine::Scene* createScene(const std::string& page);

@@ -125,6 +125,9 @@ public:
     // The computer match's report (`res` 1 won, 2 lost) and its completion.
     void SingleRequest(int res);
     void onHttpRequestCompleted(engine::HttpClient* client, const engine::HttpResponse* response);
+    // True while a match report is on its way; a headless run then keeps to real time, so that the
+    // reply comes within the match's own wait as it would in a window.
+    bool ReportPending() const { return reportPending_; }
     // Headless play: the computer of `stage` steers the player's board too; in mode 3 the screen
     // chooses stage card `card` itself and closes the result panel when its count is done.
     void SetAutoplay(int stage, int card);
@@ -246,6 +249,7 @@ private:
     bool online_ = false;
     // The longest chain the match report was sent with, for reading its reply.
     int reportChain_ = 0;
+    bool reportPending_ = false;
     int autoplayCard_ = -1;
     bool autoplayPicked_ = false;
     float resultShownFor_ = 0;

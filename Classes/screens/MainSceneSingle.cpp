@@ -157,6 +157,7 @@ void MainScene::SingleRequest(int res) {
         panel->maxChain = reportChain_;
     }
     const int stage = opponentBoard()->aiLevel + 1;
+    reportPending_ = true;
     hWeb::send(hWeb::load().UserSingle(game->resultSerial, res, stage, reportChain_, game->userKey),
                [this, shown = shown_](HttpClient* client, const HttpResponse& response) {
                    if (shown && *shown) onHttpRequestCompleted(client, &response);
@@ -164,6 +165,7 @@ void MainScene::SingleRequest(int res) {
 }
 
 void MainScene::onHttpRequestCompleted(HttpClient*, const HttpResponse* response) {
+    reportPending_ = false;
     const hWebReply reply = hWebReply::Read(response);
     if (reply.status == hWebReply::Status::None) return;
     if (reply.status == hWebReply::Status::Failed || reply.code == hWebReply::kRefused) {

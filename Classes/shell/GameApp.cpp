@@ -2,6 +2,7 @@
 #include "shell/GameApp.h"
 
 #include "screens/IntroScene.h"
+#include "engine/ConfigFile.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
@@ -21,6 +22,14 @@ bool GameApp::applicationDidFinishLaunching() {
 
     hGame* game = hGame::get();
     game->LoadSetting();
+    // The web service's address and signature texts come from kelo.conf; without it only KELO_*
+    // variables can give them, and the title would otherwise fail with no word on why.
+    const std::string confPath = ConfigFile::defaultPath();
+    const ConfigFile conf = ConfigFile::load(confPath);
+    if (!conf.fileFound())
+        logLine(LogLevel::Warning, "config", "cannot read %s (%s): only KELO_* variables set the web service%s",
+                confPath.c_str(), conf.readProblem().c_str(),
+                conf.has("web.url") ? "" : ", and none gives KELO_WEB_URL (scripts/play writes the file)");
     view->setDesignResolutionSize(1280, 800,
                                   game->screenMode == 1 ? ResolutionPolicy::ShowAll : ResolutionPolicy::ExactFit);
 

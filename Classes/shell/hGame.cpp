@@ -4,9 +4,14 @@
 #include <cstdio>
 
 #include "engine/AudioEngine.h"
+#include "engine/ControlButton.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "shell/LocalizedString.h"
+#include "widgets/hMsgbox.h"
 
 namespace {
 
@@ -36,6 +41,30 @@ constexpr LayoutKey kLayout[] = {
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
+// The note of a store that cannot be written, on the running screen; its OK takes it away.
+void showSaveFailure() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    hMsgbox* box = hMsgbox::createOK(LocalizedString::Create("SAVEFAIL"));
+    scene->addChild(box, hMsgbox::kTagSaveFailure, hMsgbox::kTagSaveFailure);
+    box->panel()->getChildByTag<engine::ControlButton>(hMsgbox::kOk)->addTargetWithActionForControlEvents(
+        box, [box](engine::Ref*, engine::ControlEvent) { box->Delete(); }, engine::ControlEvent::TouchUpInside);
+    box->Show();
+}
+
+void flushStore() {
+    if (store().flush()) return;
+    hGame* game = hGame::get();
+    if (game->saveFailureTold) return;
+    game->saveFailureTold = true;
+    const std::string file = store().filePath();
+    const std::string folder = file.substr(0, file.rfind('/'));
+    engine::logLine(engine::LogLevel::Warning, "settings",
+                    "cannot save the settings in %s (%s); this run keeps them in memory until the game ends",
+                    folder.c_str(), store().flushError().c_str());
+    showSaveFailure();
+}
+
 engine::AudioBackend& audio() { return engine::AudioEngine::getInstance()->backend(); }
 
 }  // namespace
@@ -53,6 +82,7 @@ void hGame::LoadSetting() {
     screenMode = store().getIntegerForKey("SCREEN", 0);
     helpDone = store().getIntegerForKey("HELP", 0);
     stageOpen = store().getIntegerForKey("STAGE", 0);
+    saveFailureTold = false;
     LoadJoySetting();
 }
 
@@ -63,17 +93,17 @@ void hGame::LoadJoySetting() {
 
 void hGame::SaveJoySetting() {
     for (const LayoutKey& k : kLayout) store().setFloatForKey(k.key, this->*k.field);
-    store().flush();
+    flushStore();
 }
 
 void hGame::StoreInt(const char* key, int value) {
     store().setIntegerForKey(key, value);
-    store().flush();
+    flushStore();
 }
 
 void hGame::StoreText(const char* key, const std::string& value) {
     store().setStringForKey(key, value);
-    store().flush();
+    flushStore();
 }
 
 std::string hGame::SoundPath(const char* file) {

@@ -58,6 +58,7 @@ public:
     float padDownX = 0, padDownY = 0;
     float padAX = 0, padAY = 0;
     float padBX = 0, padBY = 0;
+    bool saveFailureTold = false;  // the player has heard this run that the settings cannot be saved
 
     // Loads identity and settings from the store, then the control settings. Called once at launch.
     void LoadSetting();
@@ -66,7 +67,9 @@ public:
     // Writes the 22 layout floats and flushes; "JOYPADTYPE" is left to the control-type panel.
     void SaveJoySetting();
 
-    // Writers of stored settings: each write is flushed at once, so a kill right after keeps it.
+    // Writers of stored settings: each write is flushed at once, so a kill right after keeps it. When
+    // the store cannot be written the values stay in memory for the run, and the first failure is
+    // logged with the folder and shown on the running screen.
     static void StoreInt(const char* key, int value);
     static void StoreText(const char* key, const std::string& value);
 

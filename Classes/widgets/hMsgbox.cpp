@@ -11,6 +11,7 @@
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
+#include "engine/LayerColor.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
 
@@ -27,6 +28,8 @@ const Rect kSpinnerRect(1989, 50, 51, 51);
 const Rect kDoneMarkRect(1621, 581, 67, 63);
 const Color3B kMessageColour{137, 105, 105};
 constexpr float kMessageSize = 35;
+// Room kept between a message and the panel's left and right edges.
+constexpr float kMessageMargin = 36;
 
 Size windowSize() { return Director::getInstance()->getWinSize(); }
 
@@ -86,6 +89,8 @@ Node* hMsgbox::addButton(int tag, Rect rect, Vec2 at) {
 
 Node* hMsgbox::addMessage(const std::string& text, Vec2 at) {
     Label* label = messageLabel(text, kMessageSize, false);
+    // A line longer than the panel (Japanese ones can be) breaks inside it rather than run over its frame.
+    label->setMaxLineWidth(panel()->getContentSize().width - 2 * kMessageMargin);
     label->setPosition(at);
     panel()->addChild(label, kLabel, kLabel);
     return label;
@@ -166,8 +171,21 @@ hMsgbox* hMsgbox::createNickInput(const std::string& text) {
     shown->setPosition(350, 160);
     p->addChild(shown, kNickText, kNickText);
 
+    // Where the next character goes, shown only while the field edits.
+    LayerColor* caret = LayerColor::create(Color4B{107, 53, 0, 255}, 3, 36);
+    caret->setVisible(false);
+    p->addChild(caret, kCaret, kCaret);
+
     box->addButton(kOk, kOkRect, Vec2(350, 30 + kOkRect.size.height / 2));
     return box;
+}
+
+void hMsgbox::placeCaret() {
+    Node* caret = panel()->getChildByTag(kCaret);
+    auto* shown = panel()->getChildByTag<Label>(kNickText);
+    if (!caret || !shown) return;
+    const float right = shown->getString().empty() ? shown->getPositionX() : shown->getBoundingBox().getMaxX();
+    caret->setPosition(right + 3, shown->getPositionY() - caret->getContentSize().height / 2);
 }
 
 int hMsgbox::LevelUpReward(int level) { return (level / 10 + 1) * (level % 10 == 0 ? 10000 : 1000); }
@@ -314,19 +332,32 @@ void hMsgbox::Complete(const std::string& text) {
                                   CallFunc::create([this] { CompleteDone(); })));
 }
 
-void hMsgbox::editBoxEditingDidBegin(EditBox*) {}
+void hMsgbox::editBoxEditingDidBegin(EditBox*) {
+    Node* caret = panel()->getChildByTag(kCaret);
+    if (!caret) return;
+    placeCaret();
+    caret->stopAllActions();
+    caret->setVisible(true);
+    caret->runAction(RepeatForever::create(Blink::create(kCaretBlinkSeconds, 1)));
+}
 
 void hMsgbox::editBoxEditingDidEnd(EditBox* box) {
+    if (Node* caret = panel()->getChildByTag(kCaret)) {
+        caret->stopAllActions();
+        caret->setVisible(false);
+    }
     std::string name = box->getText();
     const size_t before = name.size();
     std::erase_if(name, [](char c) { return c == ' ' || c == '&'; });
     if (name.size() == before) return;
     box->setText(name);
     if (auto* shown = panel()->getChildByTag<Label>(kNickText)) shown->setString(name);
+    placeCaret();
 }
 
 void hMsgbox::editBoxTextChanged(EditBox*, const std::string& text) {
     if (auto* shown = panel()->getChildByTag<Label>(kNickText)) shown->setString(text);
+    placeCaret();
 }
 
 void hMsgbox::editBoxReturn(EditBox*) {}

@@ -15,12 +15,16 @@ public:
     static constexpr int kTagExit = 30004;
     static constexpr int kTagLevelUp = 30005;
     static constexpr int kTagToast = 30006;
+    // The note that the settings cannot be saved, on whatever screen runs when that is found.
+    static constexpr int kTagSaveFailure = 30007;
     // The single-play menu of the match screen sits under its own tag, above the other boxes.
     static constexpr int kTagMenu = 2501;
     static constexpr int kZMenu = 30001;
     // Child tags, the same in every kind of box.
     static constexpr int kBlocker = 1, kPanel = 2, kFrame = 3, kOk = 4, kCancel = 5, kLabel = 6, kInput = 7,
-                         kNickText = 8, kDecoration = 9, kNumbers = 10;
+                         kNickText = 8, kDecoration = 9, kNumbers = 10, kCaret = 11;
+    // The nickname box's caret blinks on and off once in this time while the field edits.
+    static constexpr float kCaretBlinkSeconds = 1.0f;
     // The nickname box takes at most this many characters.
     static constexpr int kNicknameLength = 8;
 
@@ -67,6 +71,8 @@ private:
     void addFrame(engine::Rect rect, engine::Rect insets);
     engine::Node* addButton(int tag, engine::Rect rect, engine::Vec2 at);
     engine::Node* addMessage(const std::string& text, engine::Vec2 at);
+    // Puts the nickname box's caret just after the shown text.
+    void placeCaret();
     void HideDone();
     void DelDone();
     void CompleteDone();

@@ -2,6 +2,7 @@
 // and as a raw batch of the same triangles, in alternating runs; the medians and their ratio.
 //
 //   bench_frame [--runs 5] [--frames 20] [--screen NAME]... [--lang en|ko|ja] [--pictures DIR] [--list]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    for (const std::string& name : options.screens) {
+        const auto& all = framebench::headlessScreens();
+        if (std::none_of(all.begin(), all.end(), [&](const auto& s) { return s.name == name; })) {
+            std::fprintf(stderr, "bench_frame: no screen '%s' (--list names them)\n", name.c_str());
+            return 2;
+        }
     }
     if (options.list) {
         for (const auto& screen : framebench::headlessScreens()) std::printf("%s\n", screen.name.c_str());

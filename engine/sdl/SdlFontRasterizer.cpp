@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/LineBreak.h"
 #include "engine/Utf8.h"
 
 namespace engine {
@@ -34,47 +35,17 @@ int textWidth(TTF_Font* font, const std::string& text) {
     return w;
 }
 
-size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// Greedy wrapping of one paragraph: between words, and between characters inside a word that
-// alone is wider than a line (Japanese has no spaces).
-void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<std::string>& lines) {
-    if (maxWidth <= 0 || textWidth(font, paragraph) <= maxWidth) {
-        lines.push_back(paragraph);
-        return;
+// A text in Japanese: kana, kanji or the CJK marks, and no Hangul. The game's Korean face carries
+// kana too, but with Korean metrics (a hairline long-vowel mark, gaps inside words), so a Japanese
+// face, when one is given as a fallback, draws such a text.
+bool readsAsJapanese(const std::vector<char32_t>& text) {
+    bool japanese = false;
+    for (char32_t c : text) {
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7A3)) return false;
+        japanese = japanese || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) ||
+                   (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9F);
     }
-    std::string line;
-    size_t start = 0;
-    while (start <= paragraph.size()) {
-        size_t end = paragraph.find(' ', start);
-        if (end == std::string::npos) end = paragraph.size();
-        const std::string word = paragraph.substr(start, end - start);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (textWidth(font, joined) <= maxWidth) {
-            line = joined;
-        } else {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            for (size_t i = 0; i < word.size();) {
-                const size_t n = std::min(utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
-                const std::string longer = line + word.substr(i, n);
-                if (!line.empty() && textWidth(font, longer) > maxWidth) {
-                    lines.push_back(line);
-                    line = word.substr(i, n);
-                } else {
-                    line = longer;
-                }
-                i += n;
-            }
-        }
-        start = end + 1;
-    }
-    if (!line.empty()) lines.push_back(line);
+    return japanese;
 }
 
 // Straight-alpha "over" of a white coverage surface, painted in `colour`, onto `dst` at (x, y).
@@ -130,7 +101,8 @@ const std::string& SdlFontRasterizer::faceFor(const std::string& utf8, const std
     TTF_Font* own = font(file, size, 0);
     if (!own || fallbacks_.empty()) return file;
     const std::vector<char32_t> text = utf8CodePoints(utf8);
-    if (holdsAll(own, text)) return file;
+    const bool ownFirst = !readsAsJapanese(text);
+    if (ownFirst && holdsAll(own, text)) return file;
     for (const std::string& fallback : fallbacks_)
         if (TTF_Font* f = font(fallback, size, 0); f && holdsAll(f, text)) return fallback;
     return file;
@@ -150,8 +122,9 @@ bool SdlFontRasterizer::render(const std::string& utf8, const TextStyle& style, 
     size_t start = 0;
     while (true) {
         const size_t end = utf8.find('\n', start);
-        wrapParagraph(base, utf8.substr(start, end == std::string::npos ? std::string::npos : end - start),
-                      int(style.maxLineWidth), lines);
+        breakParagraph(utf8.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                       int(style.maxLineWidth), [base](const std::string& piece) { return textWidth(base, piece); },
+                       lines);
         if (end == std::string::npos) break;
         start = end + 1;
     }

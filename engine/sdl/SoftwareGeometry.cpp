@@ -79,6 +79,7 @@ void blendRect(SDL_Surface* surface, const SDL_Rect& box, SDL_Color c) {
 // A rectangle of one colour.
 void fillRect(const SoftwareTarget& target, SDL_BlendMode blend, const SDL_Rect& dst, SDL_Color c) {
     const SDL_BlendMode mode = blendFor(blend, true, c.a);
+    if (c.a == 0 && mode != SDL_BLENDMODE_NONE) return;  // leaves every pixel as it is
     SDL_Rect box;
     if (mode == SDL_BLENDMODE_BLEND && target.surface && target.surface->format->format == SDL_PIXELFORMAT_RGBA32 &&
         SDL_IntersectRect(&dst, &target.clip, &box)) {

@@ -2,6 +2,7 @@
 #include "engine/ConfigFile.h"
 
 #include "engine/Paths.h"
+#include "engine/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,9 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -53,11 +52,13 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 ConfigFile ConfigFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ConfigFile();
-    std::stringstream text;
-    text << in.rdbuf();
-    ConfigFile file = parse(text.str());
+    const WholeFile read = readWholeFile(path);
+    if (read.outcome != WholeFile::Outcome::Read) {
+        ConfigFile empty;
+        empty.readProblem_ = read.problem();
+        return empty;
+    }
+    ConfigFile file = parse(read.bytes);
     file.fileFound_ = true;
     return file;
 }

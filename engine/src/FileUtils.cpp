@@ -97,13 +97,12 @@ bool FileUtils::readFile(const std::string& name, std::string& out) {
 
 std::string FileUtils::getStringFromFile(const std::string& name) {
     std::string text;
-    readFile(name, text);
-    return text;
+    return readFile(name, text) ? text : std::string();  // a failed read is recorded as missing
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) {
     std::string bytes;
-    readFile(name, bytes);
+    if (!readFile(name, bytes)) return {};  // recorded as missing
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/Action.h"
+#include "engine/Assert.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -54,6 +55,8 @@ void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, c
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
+    KELO_ASSERT(!child || !child->parent_, "addChild: the node already has a parent; remove it from there first");
+    KELO_ASSERT(child != this, "addChild: a node cannot be its own child");
     if (!child || child->parent_ || child == this) return;
     insertChild(child, zOrder, tag);
     if (running_) {
@@ -84,6 +87,7 @@ Node* Node::getChildByName(const std::string& name) const {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
+    KELO_ASSERT(!child || child->parent_ == this, "reorderChild: the node is not a child of this node");
     if (!child || child->parent_ != this) return;
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival++;  // among equals it now counts as added last

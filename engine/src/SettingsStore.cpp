@@ -2,26 +2,30 @@
 #include "engine/SettingsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
+#include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/WholeFile.h"
 
 namespace engine {
 namespace {
 
 // The file is "kelo-settings 1", one "<kind> <key> <value>" line per value (kind i, f or s),
-// then "end <count>". A file that is cut short lacks the end line and is refused whole.
+// then "end <count>". A file that is cut short lacks the end line: its good lines are kept and
+// the file is set aside.
 constexpr std::string_view kHeader = "kelo-settings 1\n";
 
 // Printable ASCII other than '%' stays as it is; every other byte becomes %XX, so keys hold no
@@ -104,6 +108,24 @@ bool syncDirectory(const std::string& dir) {
     return ok;
 }
 
+
+// "settings.txt.<pid>.tmp": the temporary of the process `pid`.
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string temporaryName(const std::string& dir) {
+    return dir + "/" + SettingsStore::kFileName + "." + std::to_string(::getpid()) + std::string(kTemporarySuffix);
+}
+
+// The process id in a temporary's name; 0 for any other name.
+pid_t temporaryWriter(const std::string& name) {
+    const std::string prefix = std::string(SettingsStore::kFileName) + ".";
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - kTemporarySuffix.size(), kTemporarySuffix.size(), kTemporarySuffix) != 0)
+        return 0;
+    pid_t pid = 0;
+    const std::string_view digits(name.data() + prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    return parseWhole(digits, pid) && pid > 0 ? pid : 0;
+}
 }  // namespace
 
 SettingsStore* SettingsStore::getInstance() {
@@ -118,66 +140,109 @@ void SettingsStore::loadIfNeeded() {
     loaded_ = true;
 }
 
-// A flush killed between making its temporary file and renaming it leaves that file behind.
-// Clear such leftovers, but only old ones: a young one may be another running game's flush.
+// One "<kind> <key> <value>" line: the key has no spaces; the value may be empty.
+bool SettingsStore::readLine(std::string_view line, std::string& key, Entry& e) {
+    if (line.size() < 3 || line[1] != ' ') return false;
+    const size_t gap = line.find(' ', 2);
+    if (gap == std::string_view::npos) return false;
+    if (!unescape(line.substr(2, gap - 2), key)) return false;
+    const std::string_view value = line.substr(gap + 1);
+    switch (line[0]) {
+        case 'i': e.kind = Entry::Kind::Integer; return parseWhole(value, e.integer);
+        case 'f': e.kind = Entry::Kind::Float; return parseWhole(value, e.real);
+        case 's': e.kind = Entry::Kind::Text; return unescape(value, e.text);
+        default: return false;
+    }
+}
+
 void SettingsStore::removeLeftoverTemporaries() {
-    const std::string prefix = std::string(kFileName) + ".";
     std::error_code ec;
-    const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const auto written = std::filesystem::last_write_time(entry.path(), ec);
-        if (!ec && now - written > std::chrono::minutes(1)) std::filesystem::remove(entry.path(), ec);
+        const pid_t writer = temporaryWriter(entry.path().filename().string());
+        // A writer that still runs may be in the middle of its flush (two games can share a folder);
+        // one that runs as another user answers EPERM and is left alone too.
+        if (writer > 0 && (writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH)))
+            std::filesystem::remove(entry.path(), ec);
     }
 }
 
 void SettingsStore::load() {
     values_.clear();
     removeLeftoverTemporaries();
-    std::ifstream in(directory_ + "/" + kFileName, std::ios::binary);
-    if (!in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = directory_ + "/" + kFileName;
+    const WholeFile file = readWholeFile(path);
+    switch (file.outcome) {
+        case WholeFile::Outcome::Missing: return;
+        case WholeFile::Outcome::Folder:
+            logLine(LogLevel::Warning, "settings", "%s is a folder, not a file: no settings are read or saved there",
+                    path.c_str());
+            return;
+        case WholeFile::Outcome::Refused:
+            logLine(LogLevel::Warning, "settings", "cannot read %s (%s): starting from the defaults", path.c_str(),
+                    file.problem().c_str());
+            return;
+        case WholeFile::Outcome::Read: break;
+    }
+    const std::string& bytes = file.bytes;
     std::string_view rest(bytes);
-    if (rest.substr(0, kHeader.size()) != kHeader) return;
+    if (rest.substr(0, kHeader.size()) != kHeader) {
+        setAside("it does not start as a settings file");
+        return;
+    }
     rest.remove_prefix(kHeader.size());
 
-    std::map<std::string, Entry> read;
-    while (true) {
+    // Every good line is kept, the last of a key winning; the first fault found is what the log says.
+    std::string fault;
+    int lineNumber = 1;
+    size_t lines = 0;
+    bool ended = false;
+    while (!rest.empty()) {
+        ++lineNumber;
         const size_t eol = rest.find('\n');
-        if (eol == std::string_view::npos) return;  // cut short: no end line
         const std::string_view line = rest.substr(0, eol);
-        rest.remove_prefix(eol + 1);
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+        if (eol == std::string_view::npos) {
+            // A line without its line break was cut in the middle: even if it reads, its value may be a part.
+            if (fault.empty()) fault = "it is cut short at line " + std::to_string(lineNumber);
+            break;
+        }
         if (line.substr(0, 4) == "end ") {
             size_t count = 0;
-            if (!rest.empty() || !parseWhole(line.substr(4), count) || count != read.size()) return;
-            values_ = std::move(read);
-            return;
+            if (fault.empty() && (!parseWhole(line.substr(4), count) || count != lines || !rest.empty()))
+                fault = "its end line " + std::to_string(lineNumber) + " does not close it";
+            ended = true;
+            continue;
         }
-        // "<kind> <key> <value>": the key has no spaces; the value may be empty.
-        if (line.size() < 3 || line[1] != ' ') return;
-        const size_t gap = line.find(' ', 2);
-        if (gap == std::string_view::npos) return;
+        ++lines;
         std::string key;
-        if (!unescape(line.substr(2, gap - 2), key)) return;
-        const std::string_view value = line.substr(gap + 1);
         Entry e;
-        switch (line[0]) {
-            case 'i':
-                e.kind = Entry::Kind::Integer;
-                if (!parseWhole(value, e.integer)) return;
-                break;
-            case 'f':
-                e.kind = Entry::Kind::Float;
-                if (!parseWhole(value, e.real)) return;
-                break;
-            case 's':
-                if (!unescape(value, e.text)) return;
-                break;
-            default: return;
-        }
-        read[std::move(key)] = std::move(e);
+        if (readLine(line, key, e)) values_[std::move(key)] = std::move(e);
+        else if (fault.empty()) fault = "line " + std::to_string(lineNumber) + " cannot be read";
     }
+    if (!ended && fault.empty()) fault = "it is cut short before its end line";
+    if (!fault.empty()) setAside(fault);
+}
+
+void SettingsStore::setAside(const std::string& why) {
+    const std::string path = directory_ + "/" + kFileName;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 2; std::filesystem::exists(aside); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        logLine(LogLevel::Warning, "settings", "%s is damaged (%s) and cannot be moved aside (%s); %zu good values are used",
+                path.c_str(), why.c_str(), std::strerror(errno), values_.size());
+        return;
+    }
+    // The good values go back at once, so the next start finds them even if this run never saves.
+    std::string error;
+    const bool rewritten = writeFile(directory_, serialize(), error);
+    logLine(LogLevel::Warning, "settings", "%s was damaged (%s): kept as %s, its %zu good values %s", path.c_str(),
+            why.c_str(), aside.c_str(), values_.size(),
+            rewritten ? "written back" : ("kept in memory (" + error + ")").c_str());
 }
 
 const SettingsStore::Entry* SettingsStore::find(const std::string& key) {
@@ -255,49 +320,77 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
     values_.erase(key);
 }
 
-bool SettingsStore::flush() {
-    // One flush at a time from snapshot to rename, so the file never ends up older than memory.
-    std::lock_guard<std::mutex> flushing(flushMutex_);
+std::string SettingsStore::serialize() const {
     std::string bytes(kHeader);
-    std::string dir;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        loadIfNeeded();
-        dir = directory_;
-        for (const auto& [key, e] : values_) {
-            switch (e.kind) {
-                case Entry::Kind::Integer: bytes += "i "; break;
-                case Entry::Kind::Float: bytes += "f "; break;
-                case Entry::Kind::Text: bytes += "s "; break;
-            }
-            appendEscaped(bytes, key);
-            bytes += ' ';
-            switch (e.kind) {
-                case Entry::Kind::Integer: bytes += std::to_string(e.integer); break;
-                case Entry::Kind::Float: bytes += floatText(e.real); break;
-                case Entry::Kind::Text: appendEscaped(bytes, e.text); break;
-            }
-            bytes += '\n';
+    for (const auto& [key, e] : values_) {
+        switch (e.kind) {
+            case Entry::Kind::Integer: bytes += "i "; break;
+            case Entry::Kind::Float: bytes += "f "; break;
+            case Entry::Kind::Text: bytes += "s "; break;
         }
-        bytes += "end " + std::to_string(values_.size()) + "\n";
+        appendEscaped(bytes, key);
+        bytes += ' ';
+        switch (e.kind) {
+            case Entry::Kind::Integer: bytes += std::to_string(e.integer); break;
+            case Entry::Kind::Float: bytes += floatText(e.real); break;
+            case Entry::Kind::Text: appendEscaped(bytes, e.text); break;
+        }
+        bytes += '\n';
     }
+    return bytes + "end " + std::to_string(values_.size()) + "\n";
+}
 
+bool SettingsStore::writeFile(const std::string& dir, const std::string& bytes, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string target = dir + "/" + kFileName;
-    // A name of our own for the temporary: two programs flushing at once never share one.
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created readable by the owner only
-    if (fd < 0) return false;
+    // One temporary per process, named after it: a flush killed midway leaves at most this one, which
+    // the next flush of this process takes over and renames, and which a later start removes once
+    // this process is gone. Another game flushing into the same folder never touches it.
+    const std::string temp = temporaryName(dir);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot create " + temp + ": " + std::strerror(errno);
+        return false;
+    }
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) error = "cannot write " + temp + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = "cannot replace " + target + ": " + std::strerror(errno);
+    }
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     syncDirectory(dir);
     return true;
+}
+
+bool SettingsStore::flush() {
+    // One flush at a time from snapshot to rename, so the file never ends up older than memory.
+    std::lock_guard<std::mutex> flushing(flushMutex_);
+    std::string bytes, dir;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        loadIfNeeded();
+        dir = directory_;
+        bytes = serialize();
+    }
+    std::string error;
+    const bool ok = writeFile(dir, bytes, error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushError_ = error;
+    return ok;
+}
+
+std::string SettingsStore::flushError() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return flushError_;
 }
 
 void SettingsStore::setDirectory(const std::string& directory) {

@@ -183,7 +183,9 @@ TEST_F(MatchReportTest, TheReportsReplyFillsTheResultPanelAndTheProfile) {
     EXPECT_EQ(panel->maxChain, 3);
     EXPECT_EQ(panel->shownRate, rate);
     EXPECT_EQ(screen()->resultState, MainScene::kNoResult);
+    EXPECT_TRUE(screen()->ReportPending());
     ASSERT_TRUE(webtest::runFramesUntil([&] { return screen()->resultState == MainScene::kResultArrived; }));
+    EXPECT_FALSE(screen()->ReportPending());
     EXPECT_NE(hGame::get()->resultSerial, serial);
     EXPECT_GT(panel->finalCoins, 0);
     EXPECT_EQ(panel->baseCoins, panel->chainCoins - 10 * 3);
@@ -222,6 +224,7 @@ TEST_F(MatchReportTest, ARefusedReportShowsOneDisconnectBox) {
     hGame::get()->userKey = "not-the-key";
     screen()->Judge(*player());
     ASSERT_TRUE(webtest::runFramesUntil([&] { return screen()->getChildByTag(hMsgbox::kTagMessage) != nullptr; }));
+    EXPECT_FALSE(screen()->ReportPending());
     advance(4 + 16);
     EXPECT_EQ(countTagged(hMsgbox::kTagMessage), 1);
     EXPECT_NE(screen()->resultState, MainScene::kResultArrived);

@@ -2,7 +2,10 @@
 // length rule, every reply of the account check and the registration, the touch, the back key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CannedService.h"
+#include "LogCapture.h"
 #include "shell/LocalizedString.h"
 #include "TitleTestSupport.h"
 #include "engine/Sprite.h"
@@ -248,6 +251,41 @@ TEST_F(Title, RegistrationStoresTheNewAccount) {
     EXPECT_EQ(hGame::get()->level, 6);
     advance(1.25);
     EXPECT_EQ(box(hMsgbox::kTagLoading), nullptr) << "the done note leaves by itself";
+}
+
+TEST_F(Title, AnUnwritableSettingsFolderIsToldOnceAndTheAccountLivesUntilTheGameEnds) {
+    // A folder where the settings file should be: nothing can be saved, and nothing may crash.
+    std::filesystem::create_directory(settingsDir.file(engine::SettingsStore::kFileName));
+    engine::SettingsStore::getInstance()->setDirectory(settingsDir.path());
+    hGame::get()->LoadSetting();
+    canned.answer(kProfile);
+    LogCapture log;
+    enter();
+    registerAs("Kelo");
+    ASSERT_TRUE(runFramesUntil([&] { return visible(TitleScene::kTouchImage); }));
+    engine::Scene* screen = Director::getInstance()->getRunningScene();
+    auto* note = screen->getChildByTag<hMsgbox>(hMsgbox::kTagSaveFailure);
+    ASSERT_NE(note, nullptr) << "the player is told";
+    EXPECT_TRUE(note->boxShown);
+    EXPECT_EQ(note->panel()->getChildByTag<engine::Label>(hMsgbox::kLabel)->getString(),
+              LocalizedString::Create("SAVEFAIL"));
+    const auto said = log.with("cannot save the settings in " + settingsDir.path());
+    EXPECT_EQ(said.size(), 1u) << log.all();
+
+    // The account is the one just registered for the rest of the run, in the record and in the store.
+    EXPECT_EQ(hGame::get()->userKey, "newkey");
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getStringForKey("IDKEY", "-"), "newkey");
+    hGame::StoreInt("HELP", 1);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getIntegerForKey("HELP", 0), 1);
+    int notes = 0;
+    for (const auto& child : screen->getChildren()) notes += child->getTag() == hMsgbox::kTagSaveFailure;
+    EXPECT_EQ(notes, 1) << "told once";
+    EXPECT_EQ(log.with("cannot save").size(), 1u) << log.all();
+
+    advance(0.4);
+    tapNode(note->panel()->getChildByTag(hMsgbox::kOk));
+    advance(0.5);
+    EXPECT_EQ(screen->getChildByTag(hMsgbox::kTagSaveFailure), nullptr) << "OK takes the note away";
 }
 
 TEST_F(Title, RefusedNicknameReopensTheBoxWithTheTypedText) {

@@ -33,7 +33,7 @@ protected:
     void launchWith(int screen, Language language) {
         if (screen >= 0) engine::SettingsStore::getInstance()->setIntegerForKey("SCREEN", screen);
         else engine::SettingsStore::getInstance()->deleteValueForKey("SCREEN");
-        engine::SettingsStore::getInstance()->flush();
+        ASSERT_TRUE(engine::SettingsStore::getInstance()->flush());
         engine::overrideDeviceLanguage(language);
         ASSERT_TRUE(GameApp().applicationDidFinishLaunching());
     }

@@ -117,6 +117,34 @@ TEST_F(NicknameBox, PlainNamesStayAsTypedAndANinthCharacterIsRefused) {
     EXPECT_EQ(shown->getString(), "Kelo1234");
 }
 
+TEST_F(NicknameBox, ACaretBlinksAfterTheTextOnlyWhileTheFieldEdits) {
+    engine::Node* caret = box->panel()->getChildByTag(hMsgbox::kCaret);
+    ASSERT_NE(caret, nullptr);
+    // Over one blink period the caret is seen and unseen.
+    auto framesSeen = [&] {
+        int seen = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine::Director::getInstance()->stepFrame();
+            seen += caret->isVisible();
+        }
+        return seen;
+    };
+    const int seen = framesSeen();
+    EXPECT_GT(seen, 10);
+    EXPECT_LT(seen, 50);
+    const float before = caret->getPositionX();
+    controls_test::type("Kelo");
+    EXPECT_GT(caret->getPositionX(), before) << "the caret follows the text";
+    EXPECT_GE(caret->getPositionX(), shown->getBoundingBox().getMaxX());
+    input->closeKeyboard();
+    EXPECT_EQ(framesSeen(), 0) << "no caret once editing ends";
+
+    hMsgbox* untouched = add(hMsgbox::createNickInput("name?"), hMsgbox::kTagMessage);
+    untouched->Show();
+    advance(1);
+    EXPECT_FALSE(untouched->panel()->getChildByTag(hMsgbox::kCaret)->isVisible()) << "no caret before editing";
+}
+
 TEST(LevelUpReward, TenfoldOnEveryTenthLevel) {
     const struct {
         int level, reward;

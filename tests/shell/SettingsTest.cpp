@@ -10,7 +10,7 @@ protected:
     // Writes `key` into the store's file, as an earlier run would have, and reloads the record.
     void storedBeforeLaunch(const char* key, int value) {
         SettingsStore::getInstance()->setIntegerForKey(key, value);
-        SettingsStore::getInstance()->flush();
+        ASSERT_TRUE(SettingsStore::getInstance()->flush());
         SettingsStore::getInstance()->setDirectory(settings.path());
         hGame::get()->LoadSetting();
     }

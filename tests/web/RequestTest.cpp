@@ -1,6 +1,13 @@
 // Requests as the web service receives them: paths, query keys in order, encoding, signatures, tags.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "LogCapture.h"
+#include "WebTestSupport.h"
 #include "engine/ConfigFile.h"
 #include "engine/Director.h"
 #include "online/hWeb.h"
@@ -119,6 +126,58 @@ TEST(WebRequest, AnUnmadeRequestFailsAtTheNextFrameWithoutTraffic) {
     EXPECT_FALSE(seen.succeeded);
     EXPECT_EQ(seen.responseCode, 0);
     EXPECT_EQ(seen.tag, "NewUser");
+    engine::Director::getInstance()->reset();
+}
+
+TEST(WebService, ItsAddressForTheLogHasSchemeHostAndPortOnly) {
+    const struct {
+        const char* url;
+        const char* address;
+        bool loopback;
+    } cases[] = {
+        {"http://127.0.0.1:8470/app/kelo/userinfo.php?id=1&key=secret", "http://127.0.0.1:8470", true},
+        {"https://player:hunter2@example.org/app/kelo/?key=k", "https://example.org:443", false},
+        {"http://localhost/x#frag", "http://localhost:80", true},
+        {"http://[::1]:9000/", "http://[::1]:9000", true},
+        {"http://user@[2001:db8::1]/?a=b", "http://[2001:db8::1]:80", false},
+        {"not a url", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hWeb::ServiceAddress(c.url), c.address) << c.url;
+        EXPECT_EQ(hWeb::OnLoopback(c.url), c.loopback) << c.url;
+    }
+}
+
+// A loopback port with nothing listening on it.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        return 1;
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST(WebService, AServiceThatDoesNotAnswerIsNamedInTheLogWithoutItsSecrets) {
+    engine::Director::getInstance()->reset();
+    const std::string address = "http://127.0.0.1:" + std::to_string(closedPort());
+    const hWeb unreachable(ConfigFile::parse("web.url = http://player:hunter2@" + address.substr(7) + "/\n"));
+    LogCapture log;
+    bool done = false;
+    hWeb::send(unreachable.UserInfo("7", "secretkey"), [&](engine::HttpClient*, const engine::HttpResponse& r) {
+        EXPECT_FALSE(r.succeeded);
+        done = true;
+    });
+    ASSERT_TRUE(webtest::runFramesUntil([&] { return done; }));
+    const auto said = log.with("the web service at " + address + " did not answer");
+    ASSERT_EQ(said.size(), 1u) << log.all();
+    EXPECT_NE(said[0].find("scripts/play starts it"), std::string::npos) << said[0];
+    for (const char* secret : {"hunter2", "player", "secretkey", "id=", "key="})
+        EXPECT_EQ(log.all().find(secret), std::string::npos) << secret << " in " << log.all();
     engine::Director::getInstance()->reset();
 }
 

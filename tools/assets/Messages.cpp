@@ -51,6 +51,9 @@ const std::vector<Words>& messages() {
             {"COMINGSOON", "This screen is still to come./nIt will open here soon.", "아직 준비 중인 화면입니다./n곧 열립니다.",
              "この画面はまだ準備中です。/nもうすぐ開きます。"},
             {"DISCONNECT", "The connection was lost.", "연결이 끊어졌습니다.", "接続が切れました。"},
+            {"SAVEFAIL", "Your settings cannot be saved./nThey are kept until you quit.",
+             "설정을 저장할 수 없습니다./n게임을 끝낼 때까지만 유지됩니다.",
+             "設定を保存できません。/nゲーム終了まで保持されます。"},
         };
         // The twelve computer opponents, one per stage; the stage cards carry the same names.
         for (int n = 1; n <= 12; ++n) {

@@ -22,7 +22,7 @@ class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
     // False when the bytes are not a picture it can read.
-    virtual bool decode(const std::string& bytes, Image& out) = 0;
+    [[nodiscard]] virtual bool decode(const std::string& bytes, Image& out) = 0;
 };
 
 // How a label's text looks.
@@ -44,7 +44,7 @@ class FontRasterizer {
 public:
     virtual ~FontRasterizer() = default;
     // False when the font cannot be opened; `out` then stays empty.
-    virtual bool render(const std::string& utf8, const TextStyle& style, Image& out) = 0;
+    [[nodiscard]] virtual bool render(const std::string& utf8, const TextStyle& style, Image& out) = 0;
 };
 
 }  // namespace engine

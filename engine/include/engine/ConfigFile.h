@@ -12,7 +12,8 @@ namespace engine {
 // game.port_a, game.port_b and sig.<endpoint>.prefix / sig.<endpoint>.suffix per signed endpoint.
 class ConfigFile {
 public:
-    // Reads `path`; a missing or unreadable file gives an empty file (overrides still apply).
+    // Reads `path`; a missing or unreadable file (or a folder in its place) gives an empty file
+    // (overrides still apply) and readProblem() says what was found.
     static ConfigFile load(const std::string& path);
     // Reads settings from text in the file's format.
     static ConfigFile parse(std::string_view text);
@@ -29,6 +30,9 @@ public:
     bool has(const std::string& key) const;
     // True when load() found and read the file.
     bool fileFound() const { return fileFound_; }
+    // Why load() read nothing ("there is no such file", "it is a folder", the system's reason); empty
+    // when it read the file.
+    const std::string& readProblem() const { return readProblem_; }
     // The lines that were neither settings, comments nor blank, as "line N: <line>".
     const std::vector<std::string>& problems() const { return problems_; }
 
@@ -38,12 +42,13 @@ public:
     static std::string freshDefaultText();
     // Writes freshDefaultText() to `path` (owner-only) unless a file is already there; never
     // overwrites. Returns true when it wrote; on failure `error` says why.
-    static bool writeFreshDefault(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static bool writeFreshDefault(const std::string& path, std::string* error = nullptr);
 
 private:
     std::map<std::string, std::string> values_;
     std::vector<std::string> problems_;
     bool fileFound_ = false;
+    std::string readProblem_;
 };
 
 }  // namespace engine

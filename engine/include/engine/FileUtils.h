@@ -48,7 +48,7 @@ public:
 private:
     FileUtils();
     std::string locate(const std::string& name) const;
-    bool readFile(const std::string& name, std::string& out);
+    [[nodiscard]] bool readFile(const std::string& name, std::string& out);
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;

@@ -32,7 +32,7 @@ public:
     static constexpr uint8_t kGrey = 128;
     // Larger sides are taken as a broken file.
     static constexpr int kMaxSide = 16384;
-    bool decode(const std::string& bytes, Image& out) override;
+    [[nodiscard]] bool decode(const std::string& bytes, Image& out) override;
 };
 
 // Renders text as an opaque box in the text colour: each line as wide as its characters (code
@@ -40,7 +40,7 @@ public:
 // Lines wrap at the style's line width. Empty text gives an empty image.
 class NullFontRasterizer : public FontRasterizer {
 public:
-    bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
+    [[nodiscard]] bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
 };
 
 // Installs the null decoder and rasterizer and makes the Director draw through a NullRenderer,

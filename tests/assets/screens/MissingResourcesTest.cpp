@@ -7,7 +7,9 @@
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
 #include "TempDir.h"
+#include "engine/ControlButton.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/FileUtils.h"
 #include "engine/Language.h"
 #include "engine/NullBackend.h"
@@ -77,6 +79,36 @@ TEST_F(Screens, EveryGalleryPage) {
             Director::getInstance()->reset();
         }
     EXPECT_EQ(missing(), "");
+}
+
+TEST_F(Screens, TheButtonsPageKeepsEveryButtonAndCaptionApartOnScreenInItsLanguage) {
+    std::vector<std::string> firstCaptions;
+    for (int language = 0; language < 3; ++language) {
+        hGame::get()->language = language;
+        Director::getInstance()->runWithScene(GalleryScene::createScene("buttons"));
+        run(0.5);
+        engine::Node* page = Director::getInstance()->getRunningScene()->getChildren().front().get();
+        std::vector<engine::Rect> boxes;
+        std::vector<std::string> captions;
+        for (const auto& child : page->getChildren()) {
+            if (dynamic_cast<engine::ControlButton*>(child.get())) boxes.push_back(child->getBoundingBox());
+            if (auto* label = dynamic_cast<engine::Label*>(child.get())) {
+                boxes.push_back(label->getBoundingBox());
+                captions.push_back(label->getString());
+            }
+        }
+        ASSERT_EQ(boxes.size(), 22u) << "eleven buttons, each with its caption";
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const engine::Rect& a = boxes[i];
+            EXPECT_TRUE(a.getMinX() >= 0 && a.getMaxX() <= 1280 && a.getMinY() >= 0 && a.getMaxY() <= 800)
+                << "language " << language << ", item " << i << " leaves the screen";
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(a.intersectsRect(boxes[j])) << "language " << language << ": items " << i << " and " << j;
+        }
+        if (language == 0) firstCaptions = captions;
+        else EXPECT_NE(captions, firstCaptions) << "language " << language << " shows the English captions";
+        Director::getInstance()->reset();
+    }
 }
 
 }  // namespace

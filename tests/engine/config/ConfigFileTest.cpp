@@ -78,6 +78,23 @@ TEST_F(ConfigFileTest, MissingFileGivesFallbacks) {
     EXPECT_FALSE(file.has("web.url"));
     EXPECT_EQ(file.get("web.url", "http://fallback"), "http://fallback");
     EXPECT_EQ(file.getInt("web.port", 77), 77);
+    EXPECT_EQ(file.readProblem(), "there is no such file");
+}
+
+TEST_F(ConfigFileTest, AFolderInTheFilesPlaceReadsAsNoFileAndSaysSo) {
+    std::filesystem::create_directories(dir_ + "/kelo.conf/inside");
+    setEnv("KELO_WEB_URL", "http://from-env");
+    ConfigFile file = ConfigFile::load(dir_ + "/kelo.conf");
+    EXPECT_FALSE(file.fileFound());
+    EXPECT_EQ(file.readProblem(), "it is a folder");
+    EXPECT_EQ(file.get("web.url"), "http://from-env") << "overrides still apply";
+}
+
+TEST_F(ConfigFileTest, AFileThatIsReadHasNoProblem) {
+    ConfigFile file = ConfigFile::load(write("kelo.conf", "web.url = http://x\n"));
+    EXPECT_TRUE(file.fileFound());
+    EXPECT_EQ(file.readProblem(), "");
+    EXPECT_EQ(file.get("web.url"), "http://x");
 }
 
 TEST_F(ConfigFileTest, GetIntFallsBackOnTextThatIsNotAWholeNumber) {

@@ -4,6 +4,7 @@
 
 #include "EngineTest.h"
 #include "engine/Actions.h"
+#include "engine/Assert.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -104,6 +105,27 @@ TEST_F(SceneGraph, HiddenNodesAndTheirChildrenAreNotDrawn) {
     DrawList list;
     director()->buildDrawList(list);
     EXPECT_EQ(log, "c");
+}
+
+TEST_F(SceneGraph, MisusesOfTheTreeAreLoudInCheckedBuildsAndIgnoredOtherwise) {
+    Node* first = addNode();
+    Node* second = addNode();
+    Node* child = Node::create();
+    first->addChild(child);
+    RefPtr<Node> lone(Node::create());
+    if (kProgrammerChecks) {
+        EXPECT_DEATH(second->addChild(child), "programmer error: addChild: the node already has a parent");
+        EXPECT_DEATH(lone->addChild(lone.get()), "addChild: a node cannot be its own child");
+        EXPECT_DEATH(second->reorderChild(child, 3), "reorderChild: the node is not a child of this node");
+    } else {
+        second->addChild(child);
+        second->reorderChild(child, 3);
+        lone->addChild(lone.get());
+        EXPECT_EQ(child->getParent(), first);
+        EXPECT_EQ(child->getLocalZOrder(), 0);
+        EXPECT_TRUE(second->getChildren().empty());
+        EXPECT_TRUE(lone->getChildren().empty());
+    }
 }
 
 TEST_F(SceneGraph, RemovalWithCleanupEndsActionsAndSchedulesOfTheWholeSubtree) {

@@ -28,6 +28,8 @@ struct SliceCase {
     std::vector<std::pair<float, float>> uSpans, vSpans;
 };
 
+void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.name; }
+
 class NineSliceGeometry : public NineSlice, public ::testing::WithParamInterface<SliceCase> {};
 
 TEST_P(NineSliceGeometry, SlicesLandOnTheirEdgesWithTheirPartOfTheSheet) {

@@ -209,6 +209,23 @@ TEST_F(SdlFont, JapaneseTextFallsBackOnAFaceThatHasIt) {
     EXPECT_EQ(korean.rgba, koreanDirect.rgba);
 }
 
+TEST_F(SdlFont, JapaneseTextIsDrawnInTheJapaneseFaceEvenWhereTheKoreanFaceHasItsKana) {
+    // The Korean face's own kana draw the long-vowel mark as a hairline and leave gaps inside words.
+    constexpr const char* kGameFont = "/usr/share/fonts/truetype/nanum/NanumBarunGothicBold.ttf";
+    constexpr const char* kJapaneseFont = "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf";
+    constexpr const char* kText = "ゲームを終了しますか？";
+    if (!std::filesystem::exists(kGameFont) || !std::filesystem::exists(kJapaneseFont))
+        GTEST_SKIP() << "no Korean or Japanese font installed";
+    Image direct, korean, chosen;
+    ASSERT_TRUE(fonts_.render(kText, style(kJapaneseFont), direct));
+    ASSERT_TRUE(fonts_.render(kText, style(kGameFont), korean));
+    fonts_.setFallbackFonts({kJapaneseFont});
+    ASSERT_TRUE(fonts_.render(kText, style(kGameFont), chosen));
+    fonts_.setFallbackFonts({});
+    EXPECT_NE(korean.rgba, direct.rgba) << "the Korean face draws this text itself";
+    EXPECT_EQ(chosen.rgba, direct.rgba) << "a Japanese text goes to the Japanese face";
+}
+
 TEST_F(SdlFont, MissingFontFailsWithAnEmptyPicture) {
     Image out;
     EXPECT_FALSE(fonts_.render("Kelo", style("/no/such/font.ttf"), out));

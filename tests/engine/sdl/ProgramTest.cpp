@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,15 +135,40 @@ TEST_F(KeloProgram, BadOptionsAreRefusedWithTheReason) {
 
 TEST_F(KeloProgram, TwoHeadlessRunsOfTwentySecondsOfTheTitleGiveTheSamePicture) {
     // The parade draws its colours from the seed; a pass re-seeding from it is covered in TitleParade.
-    auto shot = [&](const std::string& name) {
+    auto shot = [&](const std::string& name, const std::string& seed = "") {
         const fs::path file = dir_ / name;
-        const Outcome o = run("--headless --frames 1200 --screenshot " + file.string());
+        const Outcome o = run("--headless --frames 1200 " + seed + " --screenshot " + file.string());
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return slurp(file);
     };
     const std::string first = shot("first.png"), second = shot("second.png");
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "two headless runs of the title differ";
+    // Runs a moment apart would share a clock seed too: another seed must show, or the clock decides.
+    EXPECT_FALSE(shot("seeded.png", "--seed 77") == first) << "--seed changed nothing";
+}
+
+TEST_F(KeloProgram, ResourcesThatAreNotThereStopTheRunWithOneLine) {
+    fs::create_directories(dir_ / "empty");
+    for (const std::string& folder : {(dir_ / "nowhere").string(), (dir_ / "empty").string()}) {
+        const Outcome o = run("--headless --frames 30", "KELO_RESOURCES=" + folder);
+        EXPECT_EQ(o.exitCode, 1) << folder;
+        EXPECT_EQ(o.err.find("kelo: no game resources in " + folder), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(o.out.find("current language"), std::string::npos) << "the game must not have started";
+    }
+}
+
+TEST_F(KeloProgram, FoldersWhereItsFilesShouldBeCrashNothingAndAreLogged) {
+    // Past the intro and the title's first request, which reads kelo.conf again.
+    for (const char* name : {"settings.txt", "kelo.conf"}) fs::create_directories(dir_ / "config" / name / "inside");
+    const Outcome o = run("--headless --frames 300");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("settings.txt is a folder, not a file"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("kelo.conf (it is a folder)"), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find("current language is English"), std::string::npos) << o.out;
+    for (const char* name : {"settings.txt", "kelo.conf"})
+        EXPECT_TRUE(fs::is_directory(dir_ / "config" / name / "inside")) << name << " was touched";
 }
 
 TEST_F(KeloProgram, GalleryShowsItsBoxInsteadOfTheIntro) {

@@ -67,24 +67,7 @@ private:
     engine::RefPtr<Texture2D> texture_;
 };
 
-class SdlRender : public ::testing::Test {
-protected:
-    void SetUp() override {
-        useDummyDrivers();
-        engine::Director::getInstance()->reset();
-        std::string error;
-        renderer_ = engine::SdlRenderer::offscreen(view_, error);
-        ASSERT_TRUE(renderer_) << error;
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        renderer_.reset();
-        engine::AutoreleasePool::shared().drain();
-    }
-
-    engine::View view_;
-    std::unique_ptr<engine::SdlRenderer> renderer_;
-};
+using SdlRender = OffscreenRender;
 
 TEST_F(SdlRender, ColouredQuadsLandWhereTheirDesignCoordinatesSayWithYUp) {
     DrawList list;

@@ -1,13 +1,17 @@
-// Shared by the SDL backend tests: dummy drivers, drawing a list into a picture, reading pixels.
+// Shared by the SDL backend tests: dummy drivers, an off-screen renderer, drawing a list into a picture, reading pixels.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "engine/Director.h"
 #include "engine/DrawList.h"
 #include "engine/Image.h"
+#include "engine/Ref.h"
+#include "engine/View.h"
 #include "engine_sdl/SdlRenderer.h"
 
 namespace sdltest {
@@ -45,6 +49,27 @@ inline ::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, i
                                          << ") instead of (" << expected.r << ", " << expected.g << ", "
                                          << expected.b << ")";
 }
+
+// A clean Director and an off-screen renderer of the 1280 x 800 design screen (change `view_` to
+// try other frames and fits).
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useDummyDrivers();
+        engine::Director::getInstance()->reset();
+        std::string error;
+        renderer_ = engine::SdlRenderer::offscreen(view_, error);
+        ASSERT_TRUE(renderer_) << error;
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        renderer_.reset();
+        engine::AutoreleasePool::shared().drain();
+    }
+
+    engine::View view_;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+};
 
 // Draws `list` and returns the frame exactly as it would have been shown.
 inline engine::Image draw(engine::SdlRenderer& renderer, const engine::DrawList& list) {

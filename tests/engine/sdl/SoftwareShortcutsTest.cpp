@@ -50,23 +50,7 @@ void texelQuad(DrawList& list, Texture2D* t, float x, float y, float w, float h,
 // SDL's blend of one channel: s*a/255 + d*(255-a)/255, each part rounded down.
 int blended(int s, int d, int a) { return s * a / 255 + d * (255 - a) / 255; }
 
-class SoftwareShortcuts : public ::testing::Test {
-protected:
-    void SetUp() override {
-        useDummyDrivers();
-        engine::Director::getInstance()->reset();
-        std::string error;
-        renderer_ = engine::SdlRenderer::offscreen(view_, error);
-        ASSERT_TRUE(renderer_) << error;
-    }
-    void TearDown() override {
-        renderer_.reset();
-        engine::AutoreleasePool::shared().drain();
-    }
-
-    engine::View view_;
-    std::unique_ptr<engine::SdlRenderer> renderer_;
-};
+using SoftwareShortcuts = OffscreenRender;
 
 struct CoverCase {
     const char* name;

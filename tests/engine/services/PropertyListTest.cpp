@@ -142,6 +142,9 @@ struct Conversion {
     std::string asString;
 };
 
+// The value converted, as the test's name shows it.
+void PrintTo(const Conversion& c, std::ostream* os) { *os << "'" << c.asString << "'"; }
+
 class ValueConversion : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(ValueConversion, ReadsAsEveryScalarKind) {

@@ -1,5 +1,6 @@
 // The settings store: values survive a restart only through flush, any key or text round-trips,
-// broken files read as empty, and a kill at any moment leaves one whole generation on disk.
+// a damaged file gives its good lines and is kept aside, a folder in the file's place breaks
+// nothing, and a kill at any moment leaves one whole generation on disk and no lasting temporary.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,13 +9,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/SettingsStore.h"
 #include "helpers/SettingsGeneration.h"
@@ -75,6 +80,8 @@ struct TextCase {
     std::string key;
     std::string value;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsTextRoundTrip : public SettingsStoreTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -161,15 +168,37 @@ TEST_F(SettingsStoreTest, FlushLeavesNoTemporaryFilesBehind) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(SettingsStoreTest, OldTemporariesOfKilledFlushesAreClearedAtTheNextLaunch) {
-    const std::string old = dir.write(std::string(SettingsStore::kFileName) + ".Ab3dE9", "half a write");
-    const std::string young = dir.write(std::string(SettingsStore::kFileName) + ".Zz0000", "a write under way");
-    const std::string other = dir.write(std::string(SettingsStore::kFileName) + ".backup", "not ours");
-    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+// The name of the temporary the process `pid` flushes through.
+std::string temporaryOf(pid_t pid) { return std::string(SettingsStore::kFileName) + "." + std::to_string(pid) + ".tmp"; }
+
+// The id of a process that has ended.
+pid_t endedProcess() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(SettingsStoreTest, AtStartTheTemporariesOfEndedWritersGoAndThoseOfRunningOnesStay) {
+    const std::string ended = dir.write(temporaryOf(endedProcess()), "half a write");
+    const std::string running = dir.write(temporaryOf(getppid()), "another game's write under way");
+    const std::string others[] = {dir.write(std::string(SettingsStore::kFileName) + ".backup", "not ours"),
+                                  dir.write(std::string(SettingsStore::kFileName) + ".12ab.tmp", "not ours"),
+                                  dir.write(std::string(SettingsStore::kFileName) + ".damaged-20260101T000000Z", "kept")};
     relaunch();
-    EXPECT_FALSE(std::filesystem::exists(old));
-    EXPECT_TRUE(std::filesystem::exists(young)) << "another game may be flushing it right now";
-    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_TRUE(std::filesystem::exists(running)) << "another game may be flushing it right now";
+    for (const std::string& other : others) EXPECT_TRUE(std::filesystem::exists(other)) << other;
+}
+
+TEST_F(SettingsStoreTest, AFlushGoesThroughATemporaryNamedAfterThisProcess) {
+    // A leftover of this process (an earlier flush that could not clean up) is taken over and renamed.
+    dir.write(temporaryOf(getpid()), "left by this process");
+    store().setIntegerForKey("HELP", 1);
+    ASSERT_TRUE(store().flush());
+    EXPECT_FALSE(std::filesystem::exists(dir.file(temporaryOf(getpid()))));
+    relaunch();
+    EXPECT_EQ(store().getIntegerForKey("HELP", 0), 1);
 }
 
 TEST_F(SettingsStoreTest, AFolderThatDoesNotExistYetIsMade) {
@@ -187,11 +216,37 @@ TEST_F(SettingsStoreTest, AFlushWhereNothingCanBeWrittenReportsFailureAndKeepsTh
     store().setDirectory(blocked);
     store().setIntegerForKey("STAGE", 9);
     EXPECT_FALSE(store().flush());
+    EXPECT_NE(store().flushError().find(blocked), std::string::npos) << store().flushError();
     EXPECT_EQ(store().getIntegerForKey("STAGE", 0), 9);
     EXPECT_EQ(std::filesystem::file_size(blocked), 12u);
 }
 
-TEST_F(SettingsStoreTest, EveryCutShortCopyOfAFileReadsAsEmpty) {
+TEST_F(SettingsStoreTest, AFolderWhereTheFileShouldBeIsLoggedAndNeverWrittenOver) {
+    std::filesystem::create_directories(dir.file(SettingsStore::kFileName) + "/inside");
+    LogCapture log;
+    relaunch();
+    EXPECT_EQ(log.with("is a folder").size(), 1u) << log.all();
+    EXPECT_EQ(store().getIntegerForKey("BGM", 5), 5);
+    store().setIntegerForKey("BGM", 1);
+    EXPECT_FALSE(store().flush());
+    EXPECT_NE(store().flushError().find(store().filePath()), std::string::npos) << store().flushError();
+    EXPECT_EQ(store().getIntegerForKey("BGM", 0), 1) << "the value stays in memory";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(std::string(SettingsStore::kFileName) + "/inside")));
+}
+
+// The files the store set aside in the folder, with their bytes.
+std::vector<std::pair<std::string, std::string>> setAside(const kelo_test::TempDir& dir) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(std::string(SettingsStore::kFileName) + ".damaged-", 0) != 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        found.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return found;
+}
+
+TEST_F(SettingsStoreTest, EveryCutShortCopyKeepsItsWholeLinesAndIsSetAsideUntouched) {
     store().setIntegerForKey("BGM", 1);
     store().setFloatForKey("PadAX", 1055);
     store().setStringForKey("IDKEY", "key value");
@@ -199,46 +254,73 @@ TEST_F(SettingsStoreTest, EveryCutShortCopyOfAFileReadsAsEmpty) {
     const std::string whole = fileBytes();
     ASSERT_GT(whole.size(), 20u);
     for (size_t n = 0; n < whole.size(); ++n) {
-        dir.write(SettingsStore::kFileName, whole.substr(0, n));
+        const std::string cut = whole.substr(0, n);
+        dir.write(SettingsStore::kFileName, cut);
         relaunch();
-        EXPECT_EQ(store().getIntegerForKey("BGM", 0), 0) << "cut at " << n;
-        EXPECT_EQ(store().getStringForKey("IDKEY", "-"), "-") << "cut at " << n;
+        // A value is back exactly when its whole line, line break included, survived the cut.
+        auto survived = [&](const std::string& line) {
+            const size_t at = whole.find(line + "\n");
+            return at != std::string::npos && at + line.size() + 1 <= n;
+        };
+        EXPECT_EQ(store().getIntegerForKey("BGM", 0), survived("i BGM 1") ? 1 : 0) << "cut at " << n;
+        EXPECT_EQ(store().getFloatForKey("PadAX", 0), survived("f PadAX 1055") ? 1055 : 0) << "cut at " << n;
+        EXPECT_EQ(store().getStringForKey("IDKEY", "-"), survived("s IDKEY key%20value") ? "key value" : "-")
+            << "cut at " << n;
+        const auto aside = setAside(dir);
+        ASSERT_EQ(aside.size(), 1u) << "cut at " << n;
+        EXPECT_EQ(aside[0].second, cut) << "cut at " << n;
+        std::filesystem::remove(dir.file(aside[0].first));
     }
     dir.write(SettingsStore::kFileName, whole);
     relaunch();
     EXPECT_EQ(store().getIntegerForKey("BGM", 0), 1);
+    EXPECT_TRUE(setAside(dir).empty()) << "a whole file stays where it is";
 }
 
-struct BrokenCase {
+struct DamagedCase {
     const char* name;
     std::string bytes;
+    int bgm, sfx;  // what the good lines give; 0 for absent
 };
 
-class SettingsBrokenFile : public SettingsStoreTest, public ::testing::WithParamInterface<BrokenCase> {};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(SettingsBrokenFile, ReadsAsEmptyAndTheNextFlushRepairsIt) {
-    dir.write(SettingsStore::kFileName, GetParam().bytes);
+class SettingsDamagedFile : public SettingsStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(SettingsDamagedFile, GivesItsGoodLinesIsKeptAsideAndIsRewrittenWhole) {
+    const DamagedCase& c = GetParam();
+    dir.write(SettingsStore::kFileName, c.bytes);
+    LogCapture log;
     relaunch();
-    EXPECT_EQ(store().getIntegerForKey("BGM", 0), 0);
-    EXPECT_EQ(store().getStringForKey("IDKEY", "-"), "-");
-    store().setIntegerForKey("SFX", 1);
-    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(store().getIntegerForKey("BGM", 0), c.bgm);
+    EXPECT_EQ(store().getIntegerForKey("SFX", 0), c.sfx);
+    const auto aside = setAside(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].second, c.bytes) << "nothing of the damaged file is lost";
+    EXPECT_EQ(log.with(aside[0].first).size(), 1u) << log.all();
+
+    // The good lines were written back at once: the next start reads them from a whole file.
+    LogCapture quiet;
     relaunch();
-    EXPECT_EQ(store().getIntegerForKey("SFX", 0), 1);
-    EXPECT_EQ(store().getIntegerForKey("BGM", 0), 0);
+    EXPECT_EQ(store().getIntegerForKey("BGM", 0), c.bgm);
+    EXPECT_EQ(store().getIntegerForKey("SFX", 0), c.sfx);
+    EXPECT_EQ(setAside(dir).size(), 1u);
+    EXPECT_TRUE(quiet.lines.empty()) << quiet.all();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SettingsBrokenFile,
-    ::testing::Values(BrokenCase{"Empty", ""}, BrokenCase{"Garbage", "\x89PNG\r\n\x1a\n garbage"},
-                      BrokenCase{"NoHeader", "i BGM 1\nend 1\n"},
-                      BrokenCase{"CountTooHigh", "kelo-settings 1\ni BGM 1\nend 2\n"},
-                      BrokenCase{"BadNumber", "kelo-settings 1\ni BGM one\nend 1\n"},
-                      BrokenCase{"BadEscape", "kelo-settings 1\ns IDKEY %G1\nend 1\n"},
-                      BrokenCase{"UnknownKind", "kelo-settings 1\nx BGM 1\nend 1\n"},
-                      BrokenCase{"BytesAfterEnd", "kelo-settings 1\ni BGM 1\nend 1\ni SFX 1\n"},
-                      BrokenCase{"OtherVersion", "kelo-settings 2\ni BGM 1\nend 1\n"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& p) { return std::string(p.param.name); });
+    Files, SettingsDamagedFile,
+    ::testing::Values(DamagedCase{"Empty", "", 0, 0}, DamagedCase{"Garbage", "\x89PNG\r\n\x1a\n garbage", 0, 0},
+                      DamagedCase{"NoHeader", "i BGM 1\nend 1\n", 0, 0},
+                      DamagedCase{"OtherVersion", "kelo-settings 2\ni BGM 1\nend 1\n", 0, 0},
+                      DamagedCase{"CountTooHigh", "kelo-settings 1\ni BGM 1\nend 2\n", 1, 0},
+                      DamagedCase{"BadNumber", "kelo-settings 1\ni BGM one\ni SFX 1\nend 2\n", 0, 1},
+                      DamagedCase{"BadEscape", "kelo-settings 1\ns IDKEY %G1\ni SFX 1\ni BGM 1\nend 3\n", 1, 1},
+                      DamagedCase{"UnknownKind", "kelo-settings 1\nx BGM 1\ni SFX 1\nend 2\n", 0, 1},
+                      DamagedCase{"BytesAfterEnd", "kelo-settings 1\ni BGM 1\nend 1\ni SFX 1\n", 1, 1},
+                      DamagedCase{"NoEndLine", "kelo-settings 1\ni BGM 1\ni SFX 1\n", 1, 1},
+                      DamagedCase{"LastLineCut", "kelo-settings 1\ni BGM 1\ni SFX 1", 1, 0}),
+    [](const ::testing::TestParamInfo<DamagedCase>& p) { return std::string(p.param.name); });
 
 // Starts the flushing child in `folder` and returns its pid once its first flush is done.
 pid_t startFlusher(const std::string& folder) {
@@ -265,7 +347,9 @@ pid_t startFlusher(const std::string& folder) {
 
 TEST_F(SettingsStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewGenerationWhole) {
     constexpr int kTrials = 300;
-    const unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+    const char* given = std::getenv("KELO_TEST_SEED");
+    const unsigned seed =
+        given ? unsigned(std::strtoul(given, nullptr, 10)) : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicros(0, 3000);
     SCOPED_TRACE("kill-moment seed " + std::to_string(seed));
@@ -287,6 +371,9 @@ TEST_F(SettingsStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewGenerationWhole) {
         ASSERT_GT(generation, last) << "trial " << trial;
         last = generation;
     }
+    // Each killed flusher left at most its own temporary, and each start cleared the ended ones.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), SettingsStore::kFileName) << "left behind";
     std::cout << "[ kill trials ] " << kTrials << " kills, last generation " << last << ", seed " << seed
               << "\n";
 }

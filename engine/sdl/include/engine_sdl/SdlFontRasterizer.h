@@ -21,14 +21,16 @@ public:
 
     // Lines break at '\n' and, with a maximum width, between words (inside a word too long for a
     // line, between characters). Empty text gives an empty picture and true.
-    bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
+    [[nodiscard]] bool render(const std::string& utf8, const TextStyle& style, Image& out) override;
 
-    // Faces to draw a text in when the label's own font lacks one of its characters (the game's
-    // Korean face has no kana or kanji): the first that has them all draws the whole text.
+    // Faces to draw a text in when the label's own font lacks one of its characters, and to draw
+    // Japanese texts in (the game's Korean face has kana of its own, with Korean metrics): the first
+    // that has every character draws the whole text.
     void setFallbackFonts(std::vector<std::string> files) { fallbacks_ = std::move(files); }
 
 private:
-    // The label's font file, or the first fallback holding every character of `utf8` it lacks.
+    // The label's font file, or the first fallback holding every character of `utf8`: tried first for
+    // a Japanese text, else only when the label's own font lacks a character.
     const std::string& faceFor(const std::string& utf8, const std::string& file, int size);
     // Opened once per (file, size, outline) and kept.
     TTF_Font* font(const std::string& file, int size, int outline);

@@ -20,7 +20,7 @@ public:
     SdlImageDecoder(const SdlImageDecoder&) = delete;
     SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
     // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read. Any thread.
-    bool decode(const std::string& bytes, Image& out) override;
+    [[nodiscard]] bool decode(const std::string& bytes, Image& out) override;
 
 private:
     std::thread::id owner_;  // the main thread; SDL looks after its own state there
@@ -28,6 +28,6 @@ private:
 };
 
 // Writes `image` as a PNG file; false (with SDL's reason in `error`) when it cannot be written.
-bool savePng(const Image& image, const std::string& path, std::string& error);
+[[nodiscard]] bool savePng(const Image& image, const std::string& path, std::string& error);
 
 }  // namespace engine

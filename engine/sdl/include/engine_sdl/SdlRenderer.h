@@ -38,11 +38,11 @@ public:
 private:
     struct Uploaded;
     explicit SdlRenderer(const View& view) : view_(view) {}
-    bool makeOffscreenTarget(std::string& error);
+    [[nodiscard]] bool makeOffscreenTarget(std::string& error);
     void dropTarget();
     // The texture's upload for this target, made now when it has none; null when it cannot be.
     Uploaded* uploadedFor(Texture2D& texture);
-    bool readPixels(Image& out);
+    [[nodiscard]] bool readPixels(Image& out);
 
     const View& view_;
     SDL_Surface* surface_ = nullptr;  // the off-screen target
