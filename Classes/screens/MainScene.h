@@ -224,6 +224,7 @@ private:
     // Online play.
     // The room buttons and the player panel's item buttons to touchUpInsideJoinLayer, the nickname OK to NickOk.
     void initRoomFlow();
+    bool Listening() const;
     // WaitDone after kHoldSeconds: the end of the hold the dispatcher set for this message.
     void Release();
     // A cap was passed or the server spoke nonsense: the connection ends through the loss path.

@@ -39,21 +39,25 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+// Events of the transport reach the queue only between this screen's connect and its loss: an
+// earlier screen's connection may still report its end after this screen was built.
+bool MainScene::Listening() const { return isScheduled(&MainScene::MainLoop); }
+
 void MainScene::hSocketConnected(Ref*) {
-    if (!dispatchEnded_) messageQueue.push_back({hMessage::kSockConnect, kSockConnectText});
+    if (Listening()) messageQueue.push_back({hMessage::kSockConnect, kSockConnectText});
 }
 
 void MainScene::hSocketClosed(Ref*) {
-    if (!dispatchEnded_) messageQueue.push_back({hMessage::kSockClosed, kSockDisconnectText});
+    if (Listening()) messageQueue.push_back({hMessage::kSockClosed, kSockDisconnectText});
 }
 
 void MainScene::hSocketError(Ref*) {
-    if (!dispatchEnded_) messageQueue.push_back({hMessage::kSockError, kSockErrorText});
+    if (Listening()) messageQueue.push_back({hMessage::kSockError, kSockErrorText});
 }
 
 void MainScene::hSocketReceived(Ref* object) {
     auto* chunk = dynamic_cast<hSocketData*>(object);
-    if (!chunk || dispatchEnded_) return;
+    if (!chunk || !Listening()) return;
     const auto* bytes = reinterpret_cast<const char*>(chunk->bytes());
     const std::string_view text(bytes, std::find(bytes, bytes + chunk->length(), '\0') - bytes);
     pendingText.append(text);

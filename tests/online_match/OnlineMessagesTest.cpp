@@ -27,7 +27,7 @@ TEST_F(OnlineMatchTest, FramingCutsChunksIntoMessages) {
         {"a frame starting with 0x02", {"\x02x\x03"}, {}, ""},
         {"a zero byte ends the chunk", {std::string("9\x03" "B\0\x03", 5) + "9\x03"}, {"9"}, "B"},
     };
-    enter(QuickMatch);
+    loginIn(QuickMatch);
     for (const FramingCase& c : cases) {
         screen()->messageQueue.clear();
         screen()->pendingText.clear();
