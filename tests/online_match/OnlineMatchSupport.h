@@ -140,6 +140,14 @@ protected:
         sent_.clear();
         return all;
     }
+    // What the client sends within `span` of real time while no frame runs.
+    std::string sentWithoutFrames(std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) link->readSome(sent_, std::chrono::milliseconds(5));
+        std::string all = sent_;
+        sent_.clear();
+        return all;
+    }
     // The text of the box under `tag`, or "" when there is none.
     std::string boxText(int tag = hMsgbox::kTagMessage) const {
         auto* box = screen()->getChildByTag<hMsgbox>(tag);
