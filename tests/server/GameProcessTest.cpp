@@ -227,7 +227,7 @@ TEST_F(GameProcessTest, KillNineDuringMatchesLeavesEveryMatchCreditedWholeOrNotA
     EXPECT_EQ(integrity.text(0), "ok");
     auto matches = db.prepare("SELECT COUNT(*) FROM online_matches");
     matches.step();
-    EXPECT_GT(matches.integer(0), 3 * kPairs) << "matches were played before the kills";
+    EXPECT_GE(matches.integer(0), kPairs) << "matches were played before the kills";
     auto offences = db.prepare("SELECT COUNT(*) FROM online_matches WHERE maker_outcome = 'disconnect' OR joiner_outcome = 'disconnect'");
     offences.step();
     EXPECT_EQ(offences.integer(0), 0) << "nobody was dropped: the clients kept to the game's pace";

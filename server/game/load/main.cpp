@@ -238,11 +238,17 @@ std::string millis(std::uint64_t micros) {
     return text;
 }
 
+// A percentile in the histogram's last bucket is only known to be a second or more.
+std::string percentileText(const load::Histogram& h, double fraction) {
+    std::uint64_t micros = h.percentile(fraction);
+    return micros >= load::Histogram::kBuckets - 1 ? "1000 ms or more" : millis(micros);
+}
+
 void printLatency(const char* name, const Options& o, const load::BotReport& r) {
     const auto& h = r.latency;
     std::printf("%s: %u of %d clients playing, %u failed; %.0f messages/s; latency p50 %s, p99 %s, max %s\n", name,
                 r.playing, 2 * o.matches, r.failed, static_cast<double>(r.received) / o.seconds,
-                millis(h.percentile(0.50)).c_str(), millis(h.percentile(0.99)).c_str(), millis(h.maxMicros).c_str());
+                percentileText(h, 0.50).c_str(), percentileText(h, 0.99).c_str(), millis(h.maxMicros).c_str());
 }
 
 }  // namespace
