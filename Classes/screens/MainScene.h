@@ -12,6 +12,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
 #include "online/GameData.h"
+#include "online/hSocket.h"
 
 class hBoard;
 class hInfo;
@@ -155,6 +156,8 @@ public:
     static constexpr float kHoldSeconds = 0.5f;
     // Item prices in coins.
     static constexpr int kCloudPrice = 600, kBubblePrice = 700, kMagnetPrice = 500;
+    // The highest rating a panel is given; the server's are far below it.
+    static constexpr float kMaxRate = 1e7f;
     // The queue texts of the socket events.
     static constexpr const char* kSockConnectText = "pSockConnect";
     static constexpr const char* kSockDisconnectText = "pSockDisconnect";
@@ -234,6 +237,9 @@ private:
     void setButtonShown(int tag, bool shown);
     // An OK box that only closes: the loss of the connection replaces it with its own box.
     void ShowClosingMessage(const char* key);
+    // A panel takes a profile from fields [first] ... [first + 10]: level, rate, four records, win
+    // streak, the three item levels and the name; then it is refreshed and shown.
+    void ReadProfile(hInfo* panel, const hSocket::Fields& fields, int first);
     // A toast of the opponent's name and the text of `key`.
     void ShowToast(const char* key);
     // The item pick of a player panel's button `tag` (30-32), with the price rule.

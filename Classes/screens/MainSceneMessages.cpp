@@ -151,20 +151,7 @@ void MainScene::Run_Login(std::string data) {
     auto* loading = getChildByTag<hMsgbox>(hMsgbox::kTagLoading);
     switch (hMessage::Int(f[1])) {
         case hMessage::kAccepted: {
-            hInfo* panel = playerPanel();
-            panel->level = hMessage::Int(f[2], 0);
-            panel->rate = hMessage::Real(f[3], 0, 1e7f);
-            panel->record1 = hMessage::Int(f[4], 0);
-            panel->record2 = hMessage::Int(f[5], 0);
-            panel->record3 = hMessage::Int(f[6], 0);
-            panel->record4 = hMessage::Int(f[7], 0);
-            panel->winStreak = hMessage::Int(f[8], 0);
-            panel->cloudLevel = hMessage::Int(f[9], 0);
-            panel->bubbleLevel = hMessage::Int(f[10], 0);
-            panel->magnetLevel = hMessage::Int(f[11], 0);
-            panel->playerName = hMessage::Name(f[12]);
-            panel->Refresh();
-            panel->Show();
+            ReadProfile(playerPanel(), f, 2);
             if (hGame::get()->gameMode == QuickMatch) {
                 hMessage::Send(hMessage::Build(hMessage::kQuickMatch, {""}));
             } else {

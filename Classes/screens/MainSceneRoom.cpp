@@ -22,8 +22,6 @@ namespace {
 
 constexpr float kGoDelay = 2.0f;
 constexpr float kDrawSeconds = 4.0f;
-// The highest rating a panel is given; the server's are far below it.
-constexpr float kMaxRate = 1e7f;
 
 const char* pick(int flag) { return flag ? "1" : "0"; }
 
@@ -174,6 +172,22 @@ void MainScene::Run_RoomJoinFriend(std::string data) {
     Release();
 }
 
+void MainScene::ReadProfile(hInfo* panel, const hSocket::Fields& f, int first) {
+    panel->level = hMessage::Int(f[first], 0);
+    panel->rate = hMessage::Real(f[first + 1], 0, kMaxRate);
+    panel->record1 = hMessage::Int(f[first + 2], 0);
+    panel->record2 = hMessage::Int(f[first + 3], 0);
+    panel->record3 = hMessage::Int(f[first + 4], 0);
+    panel->record4 = hMessage::Int(f[first + 5], 0);
+    panel->winStreak = hMessage::Int(f[first + 6], 0);
+    panel->cloudLevel = hMessage::Int(f[first + 7], 0);
+    panel->bubbleLevel = hMessage::Int(f[first + 8], 0);
+    panel->magnetLevel = hMessage::Int(f[first + 9], 0);
+    panel->playerName = hMessage::Name(f[first + 10]);
+    panel->Refresh();
+    panel->Show();
+}
+
 void MainScene::ShowToast(const char* key) {
     hMsgbox* toast = hMsgbox::createToast(opponentPanel()->playerName + LocalizedString::Create(key));
     addChild(toast, hMsgbox::kTagToast, hMsgbox::kTagToast);
@@ -188,19 +202,7 @@ void MainScene::Run_UserJoin(std::string data) {
     playerPanel()->ItemEnable(true);
     hInfo* panel = opponentPanel();
     panel->ItemEnable(true);
-    panel->level = hMessage::Int(f[1], 0);
-    panel->rate = hMessage::Real(f[2], 0, kMaxRate);
-    panel->record1 = hMessage::Int(f[3], 0);
-    panel->record2 = hMessage::Int(f[4], 0);
-    panel->record3 = hMessage::Int(f[5], 0);
-    panel->record4 = hMessage::Int(f[6], 0);
-    panel->winStreak = hMessage::Int(f[7], 0);
-    panel->cloudLevel = hMessage::Int(f[8], 0);
-    panel->bubbleLevel = hMessage::Int(f[9], 0);
-    panel->magnetLevel = hMessage::Int(f[10], 0);
-    panel->playerName = hMessage::Name(f[11]);
-    panel->Refresh();
-    panel->Show();
+    ReadProfile(panel, f, 1);
     hGame::get()->playSound("sfx_gamein.mp3");
     if (resultLayer()->isVisible() || getChildByTag(hBoard::kItemButtonLayerTag)->isVisible()) ShowToast("ROOMJOIN");
     Release();
