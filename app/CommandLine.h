@@ -38,6 +38,9 @@ struct CommandLine {
     int autoplay = -1;
     // The nickname to register when no account is stored; generated when empty.
     std::string nickname;
+    // Mode 2: make a room, or join the room of the player with this nickname.
+    bool makeRoom = false;
+    std::string join;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -9,6 +9,8 @@ struct MatchStartOptions {
     int stage = -1;        // mode 3: stage card to choose (opened in memory for this run); -1 none
     int autoplay = -1;     // the computer stage that steers the player's board; -1 the player does
     std::string nickname;  // registered when no account is stored; generated when empty
+    bool makeRoom = false;  // mode 2 with autoplay: the screen makes a friend room
+    std::string join;       // mode 2 with autoplay: the screen joins this player's room
 };
 
 class MatchStart {

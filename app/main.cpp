@@ -90,7 +90,9 @@ public:
                 engine::TextureCache::getInstance()->waitUntilIdle();
                 // The web service answers on real time: while a match report is out, frames keep
                 // to it, or the screen's wait for the reply would be over before the reply came.
-                if (MainScene* screen = MainScene::running(); screen && screen->ReportPending()) SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
+                // An online match keeps to it too: the game server and the other player keep real time.
+                if (MainScene* screen = MainScene::running(); screen && (screen->ReportPending() || screen->PlaysOnline()))
+                    SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
             }
             ++frame;
             const std::vector<std::string> due = shots_.forFrame(frame, director->getTotalTime() + dt);
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
     // The gallery takes the intro's place once the launch has set the language and the screen fit.
     if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
     if (cl->match) {
-        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname});
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, cl->makeRoom, cl->join});
         MatchStart::WaitForAccount(kAccountSeconds);
         if (MatchStart::failed()) return 1;
     }

@@ -184,6 +184,11 @@ public:
     void Run_GameResult(std::string data);
     void Run_GamePacket(int type, std::string data);
     void Run_GameItem(int type, std::string data);
+    // Built for quick or room match: it talks to the game server.
+    bool PlaysOnline() const { return online_; }
+    // Headless online play with autoplay: in room match, make a room (`makeRoom`) or join the room of
+    // `join`; in both online modes, declare ready whenever the room allows it.
+    void SetRoomPlan(bool makeRoom, std::string join);
     // Whether the dispatcher has stopped for good after a loss of the connection.
     bool dispatchEnded() const { return dispatchEnded_; }
 
@@ -244,7 +249,12 @@ private:
     void ShowToast(const char* key);
     // The item pick of a player panel's button `tag` (30-32), with the price rule.
     void PickItem(int tag);
+    // The waiting room's part of autoplay, every frame while autoplay is on in an online mode.
+    void OnlineAutoplayStep(float dt);
     bool dispatchEnded_ = false;
+    bool planMakeRoom_ = false;
+    std::string planJoin_;
+    float roomLook_ = 0;
     bool pinging_ = false;
 
     std::unique_ptr<hMatchInput> input_;

@@ -21,6 +21,8 @@ using namespace engine;
 namespace {
 
 constexpr float kGoDelay = 2.0f;
+// Autoplay looks at the waiting room this long before each press, as a player would.
+constexpr float kRoomLook = 1.0f;
 constexpr float kDrawSeconds = 4.0f;
 
 const char* pick(int flag) { return flag ? "1" : "0"; }
@@ -334,4 +336,38 @@ void MainScene::Run_GameResult(std::string data) {
     // During a match End releases the hold; a result that comes when no match runs (after End, or
     // before any) is released here, or the queue would stay held for good.
     if (playerBoard()->state == hBoard::Idle) Release();
+}
+
+void MainScene::SetRoomPlan(bool makeRoom, std::string join) {
+    planMakeRoom_ = makeRoom;
+    planJoin_ = std::move(join);
+}
+
+void MainScene::OnlineAutoplayStep(float dt) {
+    roomLook_ += dt;
+    if (roomLook_ < kRoomLook) return;
+    Node* room = roomLayer();
+    // A box is read and closed, as a player would; a join that found no room is tried again.
+    if (auto* box = getChildByTag<hMsgbox>(hMsgbox::kTagMessage)) {
+        if (auto* ok = box->panel()->getChildByTag<ControlButton>(hMsgbox::kOk); ok && box->boxShown)
+            ok->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+        roomLook_ = 0;
+        return;
+    }
+    if (!room->isVisible()) return;
+    auto* nick = getChildByTag<hMsgbox>(hMsgbox::kTagNickname);
+    ControlButton* make = Pressed(room->getChildByTag(kMakeRoomButton));
+    ControlButton* join = Pressed(room->getChildByTag(kJoinRoomButton));
+    ControlButton* ready = Pressed(room->getChildByTag(kReadyButton));
+    if (make && planMakeRoom_) {
+        touchUpInsideJoinLayer(make, ControlEvent::TouchUpInside);
+    } else if (join && nick && !planJoin_.empty()) {
+        if (auto* shown = nick->panel()->getChildByTag<Label>(hMsgbox::kNickText)) shown->setString(planJoin_);
+        NickOk(nullptr, ControlEvent::TouchUpInside);
+    } else if (ready) {
+        touchUpInsideJoinLayer(ready, ControlEvent::TouchUpInside);
+    } else {
+        return;
+    }
+    roomLook_ = 0;
 }
