@@ -89,7 +89,10 @@ protected:
         advance(2.1);
         link = peer.accept();
         if (!link) return false;
-        return pumpUntil([&] { return notes->count(kConnected) > before && screen()->messageQueue.empty(); });
+        // The loss a refused account leads to stays in the queue, with the dispatcher ended.
+        return pumpUntil([&] {
+            return notes->count(kConnected) > before && (screen()->messageQueue.empty() || screen()->dispatchEnded());
+        });
     }
     // Entering `mode`, connecting and logging in: the login read, the acceptance written and dispatched.
     void loginIn(int mode) {
