@@ -179,6 +179,13 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) {
              return parseRange(v, 1, 4, cl.controls) ? "" : "--controls wants a type from 1 to 4, not '" + v + "'";
          }},
+        {"--make-room", "", "with --match 2: make a friend room and wait in it",
+         [](CommandLine& cl, const std::string&) { cl.makeRoom = true; return std::string(); }},
+        {"--join", "NICK", "with --match 2: join the friend room of the player NICK",
+         [](CommandLine& cl, const std::string& v) {
+             cl.join = v;
+             return v.empty() ? std::string("--join wants a nickname") : std::string();
+         }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
     };
@@ -192,6 +199,9 @@ std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',')
 std::string crossCheck(const CommandLine& cl) {
     if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty()))
         return "--stage, --autoplay and --nickname need --match MODE";
+    if ((cl.makeRoom || !cl.join.empty()) && cl.match != 2)
+        return "--make-room and --join need --match 2: only the room match has friend rooms";
+    if (cl.makeRoom && !cl.join.empty()) return "--make-room and --join each choose the room; give one";
     if (cl.stage >= 0 && cl.match != 3) return "--stage needs --match 3: only the computer match has stage cards";
     if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
     if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))

@@ -42,6 +42,9 @@ struct CommandLine {
     std::string scene;
     // Chooses this control type (1-4) as the controls panel does; 0 keeps the stored one.
     int controls = 0;
+    // Mode 2: make a room, or join the room of the player with this nickname.
+    bool makeRoom = false;
+    std::string join;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

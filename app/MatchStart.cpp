@@ -57,6 +57,7 @@ void openScreen() {
     auto* screen = scene->getChildren().empty() ? nullptr : dynamic_cast<MainScene*>(scene->getChildren().front().get());
     if (!screen) return fail("the match screen could not be built");
     if (options_.autoplay >= 0) screen->SetAutoplay(options_.autoplay, options_.stage < 0 ? 0 : options_.stage);
+    if (options_.autoplay >= 0) screen->SetRoomPlan(options_.makeRoom, options_.join);
     Director::getInstance()->replaceScene(scene);
     opened_ = true;
 }

@@ -16,6 +16,8 @@ struct MatchStartOptions {
     std::string nickname;  // registered when no account is stored; generated when empty
     // Another screen to open once the account is had, instead of the match screen (kelo --scene).
     std::function<engine::Scene*()> screen;
+    bool makeRoom = false;  // mode 2 with autoplay: the screen makes a friend room
+    std::string join;       // mode 2 with autoplay: the screen joins this player's room
 };
 
 class MatchStart {

@@ -92,7 +92,9 @@ public:
                 engine::TextureCache::getInstance()->waitUntilIdle();
                 // The web service answers on real time: while a match report is out, frames keep
                 // to it, or the screen's wait for the reply would be over before the reply came.
-                if (MainScene* screen = MainScene::running(); screen && screen->ReportPending()) SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
+                // An online match keeps to it too: the game server and the other player keep real time.
+                if (MainScene* screen = MainScene::running(); screen && (screen->ReportPending() || screen->PlaysOnline()))
+                    SDL_Delay(Uint32(engine::Director::kFrameSeconds * 1000));
             }
             ++frame;
             const std::vector<std::string> due = shots_.forFrame(frame, director->getTotalTime() + dt);
@@ -183,13 +185,13 @@ int main(int argc, char** argv) {
         if (!scene->needsAccount) {
             engine::Director::getInstance()->runWithScene(scene->create());
         } else {
-            MatchStart::Begin({0, -1, -1, "", scene->create});
+            MatchStart::Begin({0, -1, -1, "", scene->create, false, ""});
             MatchStart::WaitForAccount(kAccountSeconds);
             if (MatchStart::failed()) return 1;
         }
     }
     if (cl->match) {
-        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}});
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}, cl->makeRoom, cl->join});
         MatchStart::WaitForAccount(kAccountSeconds);
         if (MatchStart::failed()) return 1;
     }

@@ -8,6 +8,7 @@
 #include "engine/LayerColor.h"
 #include "engine/ProgressTimer.h"
 #include "board/hBlock.h"
+#include "online/hMessage.h"
 #include "shell/hGame.h"
 #include "board/hMini.h"
 #include "board/hMover.h"
@@ -35,6 +36,8 @@ constexpr Side kOpponentSide{{0, 0, 100, 150},
                              {-155, 600},
                              -99.2f,
                              {{872, 1641, 130, 130}, {1579, 336, 130, 130}, {740, 1641, 130, 130}}};
+// The pace of the sender board's message pump: at most five board events a second.
+constexpr float kSendSeconds = 0.2f;
 constexpr float kTimerYs[3] = {516, 396, 276};
 constexpr Rect kTimerIcons[3] = {{1342, 1432, 130, 130}, {152, 1842, 130, 130}, {351, 1725, 130, 130}};
 }  // namespace
@@ -186,6 +189,7 @@ void hBoard::SetGame() {
         unschedule(&hBoard::step);
         schedule(&hBoard::netstep, 0.01f);
         if (!sender) schedule(&hBoard::run, 0.01f);
+        else schedule(&hBoard::SendData, kSendSeconds);
     } else {
         unschedule(&hBoard::netstep);
         unschedule(&hBoard::run);
@@ -209,7 +213,34 @@ PacketData hBoard::PacketMake(int type, int value1, int value2, int value3, int 
 }
 
 void hBoard::SendPacket(const PacketData& event) {
-    if (sender && host) host->BoardReport(*this, event);
+    if (!sender) return;
+    if (host) host->BoardReport(*this, event);
+    const std::string role = std::to_string(hGame::get()->roomRole);
+    auto text = [](int v) { return std::to_string(v); };
+    const PacketData& e = event;
+    std::string message;
+    switch (e.type) {
+        case PacketData::kItem: hMessage::Send(hMessage::Build(e.type, {text(e.value1), ""})); return;
+        case PacketData::kMove:
+            std::erase_if(outQueue, [](const GameData& m) { return m.type == PacketData::kMove; });
+            message = hMessage::Build(e.type, {role, text(e.value1), text(e.value2), text(e.value3)});
+            break;
+        case PacketData::kLock:
+        case PacketData::kLockDropped:
+            message = hMessage::Build(e.type, {role, text(e.value1), text(e.value2), text(e.value3), text(e.value4),
+                                               text(e.value5)});
+            break;
+        case PacketData::kGarbage: message = hMessage::Build(e.type, {role, text(e.value1), text(e.value2)}); break;
+        default: message = hMessage::Build(e.type, {role}); break;
+    }
+    outQueue.push_back({e.type, std::move(message)});
+}
+
+void hBoard::SendData(float) {
+    if (outQueue.empty()) return;
+    const GameData m = std::move(outQueue.front());
+    outQueue.pop_front();
+    hMessage::Send(m.data);
 }
 
 void hBoard::SendMove() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/PacketData.h"
+#include "online/GameData.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -102,10 +103,15 @@ public:
     // A cleared piece's animation has ended (`hMini::DeleteDone`): its cell leaves the grid.
     void CellCleared(int column, int row);
     PacketData PacketMake(int type, int value1 = 0, int value2 = 0, int value3 = 0, int value4 = 0, int value5 = 0) const;
-    // Reports a decision of a `sender` board to the host; nothing for other boards.
+    // A `sender` board's decision: reported to the host, and its message queued in `outQueue` (a new
+    // move replaces the moves still waiting); an item use goes to the transport at once. Nothing for
+    // other boards.
     void SendPacket(const PacketData& event);
     // The move event of the pair's current place.
     void SendMove();
+    // The message pump of a `sender` board, every 0.2 s from SetGame on: the oldest waiting message.
+    void SendData(float dt);
+    std::deque<GameData> outQueue;  // board-event messages waiting for the pump, oldest first
 
     int grid[board::kColumns][board::kRows] = {};  // column-major MiniType values
     // Sequence positions of the next pair to be released; set before SetGame, advanced by NewMini.

@@ -170,17 +170,13 @@ void MainScene::removeSocketListener() {
     if (hSocket::get()->getState() == hSocket::kConnected) hSocket::get()->close();
 }
 
-void MainScene::hSocketConnected(Ref*) {}
-void MainScene::hSocketClosed(Ref*) {}
-void MainScene::hSocketReceived(Ref*) {}
-void MainScene::hSocketError(Ref*) {}
-
 void MainScene::ConnectSocket(float) {
     unschedule(&MainScene::ConnectSocket);
     hGame* game = hGame::get();
     const bool quick = game->gameMode == QuickMatch;
     const unsigned port = unsigned(quick ? game->serverPortA : game->serverPortB);
     hSocket::get()->connect((quick ? game->serverHostA : game->serverHostB).c_str(), port);
+    schedule(&MainScene::MainLoop);
 }
 
 void MainScene::initJoinlayer() {
@@ -228,6 +224,7 @@ void MainScene::initJoinlayer() {
         addChild(nick, hMsgbox::kTagNickname, hMsgbox::kTagNickname);
     }
     initPanels();
+    initRoomFlow();
 }
 
 void MainScene::initPanels() {

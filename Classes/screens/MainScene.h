@@ -2,6 +2,7 @@
 // single-play HUD and menu, the waiting room's views), the match flow, its effects and the result.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "engine/ControlButton.h"
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
+#include "online/GameData.h"
+#include "online/hSocket.h"
 
 class hBoard;
 class hInfo;
@@ -142,6 +145,53 @@ public:
     hBoard* playerBoard() const;
     hBoard* opponentBoard() const;
 
+    // Online play: the game server's messages and their dispatch (MainSceneMessages.cpp), the waiting
+    // room and room flow (MainSceneRoom.cpp), the opponent's board events (MainSceneSync.cpp).
+    // Caps on what the server may make the screen hold; passing one ends the connection.
+    static constexpr size_t kPendingTextCap = 4096;   // bytes waiting for an end byte
+    static constexpr size_t kMessageQueueCap = 1024;  // items waiting for the dispatcher
+    static constexpr size_t kPacketQueueCap = 512;    // events waiting on board 1002
+    static constexpr float kPingSeconds = 10;
+    // The released hold ends this long after a handler has run.
+    static constexpr float kHoldSeconds = 0.5f;
+    // Item prices in coins.
+    static constexpr int kCloudPrice = 600, kBubblePrice = 700, kMagnetPrice = 500;
+    // The highest rating a panel is given; the server's are far below it.
+    static constexpr float kMaxRate = 1e7f;
+    // The queue texts of the socket events.
+    static constexpr const char* kSockConnectText = "pSockConnect";
+    static constexpr const char* kSockDisconnectText = "pSockDisconnect";
+    static constexpr const char* kSockErrorText = "pSockError";
+
+    std::string pendingText;
+    std::deque<GameData> messageQueue;
+
+    void MainLoop(float dt);
+    void Run_SockConnect();
+    void Run_SockError();
+    void Run_Login(std::string data);
+    void Ping(float dt);
+    void touchUpInsideJoinLayer(engine::Ref* button, engine::ControlEvent event);
+    void NickOk(engine::Ref* button, engine::ControlEvent event);
+    void Run_RoomMaker(int type);
+    void Run_RoomJoin();
+    void Run_RoomJoinFriend(std::string data);
+    void Run_UserJoin(std::string data);
+    void Run_UserExit();
+    void Run_GameReady(std::string data);
+    void Run_GameGo(std::string data);
+    void Run_UserInfoRefresh(std::string data);
+    void Run_GameResult(std::string data);
+    void Run_GamePacket(int type, std::string data);
+    void Run_GameItem(int type, std::string data);
+    // Built for quick or room match: it talks to the game server.
+    bool PlaysOnline() const { return online_; }
+    // Headless online play with autoplay: in room match, make a room (`makeRoom`) or join the room of
+    // `join`; in both online modes, declare ready whenever the room allows it.
+    void SetRoomPlan(bool makeRoom, std::string join);
+    // Whether the dispatcher has stopped for good after a loss of the connection.
+    bool dispatchEnded() const { return dispatchEnded_; }
+
 protected:
     MainScene();
     ~MainScene() override;
@@ -178,6 +228,34 @@ private:
     void RefreshTop();
     // The headless driver's look at the screen, every frame while autoplay is on.
     void AutoplayStep(float dt);
+
+    // Online play.
+    // The room buttons and the player panel's item buttons to touchUpInsideJoinLayer, the nickname OK to NickOk.
+    void initRoomFlow();
+    bool Listening() const;
+    // WaitDone after kHoldSeconds: the end of the hold the dispatcher set for this message.
+    void Release();
+    // A cap was passed or the server spoke nonsense: the connection ends through the loss path.
+    void DropConnection();
+    void SendReady(int ready);
+    void setButtonEnabled(int tag, bool enabled);
+    void setButtonShown(int tag, bool shown);
+    // An OK box that only closes: the loss of the connection replaces it with its own box.
+    void ShowClosingMessage(const char* key);
+    // A panel takes a profile from fields [first] ... [first + 10]: level, rate, four records, win
+    // streak, the three item levels and the name; then it is refreshed and shown.
+    void ReadProfile(hInfo* panel, const hSocket::Fields& fields, int first);
+    // A toast of the opponent's name and the text of `key`.
+    void ShowToast(const char* key);
+    // The item pick of a player panel's button `tag` (30-32), with the price rule.
+    void PickItem(int tag);
+    // The waiting room's part of autoplay, every frame while autoplay is on in an online mode.
+    void OnlineAutoplayStep(float dt);
+    bool dispatchEnded_ = false;
+    bool planMakeRoom_ = false;
+    std::string planJoin_;
+    float roomLook_ = 0;
+    bool pinging_ = false;
 
     std::unique_ptr<hMatchInput> input_;
     // Where boards 1001 and 1002 rest.

@@ -28,9 +28,12 @@ void MainScene::SetAutoplay(int stage, int card) {
 }
 
 void MainScene::AutoplayStep(float dt) {
-    if (hGame::get()->gameMode != ComputerMatch) return;
+    const int mode = hGame::get()->gameMode;
+    if (mode == SinglePlay) return;
     Node* room = roomLayer();
-    if (!autoplayPicked_ && room->isVisible()) {
+    if (online_) {
+        OnlineAutoplayStep(dt);
+    } else if (!autoplayPicked_ && room->isVisible()) {
         // The cards are looked at for a moment, as a player would, before one is chosen.
         autoplayWaited_ += dt;
         if (autoplayWaited_ < kCardLook) return;
@@ -48,5 +51,6 @@ void MainScene::AutoplayStep(float dt) {
     resultShownFor_ += dt;
     if (resultShownFor_ < kResultReading) return;
     touchUpInsideResultLayer(panel->closeButton(), ControlEvent::TouchUpInside);
-    unschedule(kAutoplayKey);
+    // Online the room stays: the next match follows.
+    if (!online_) unschedule(kAutoplayKey);
 }
