@@ -20,11 +20,11 @@ constexpr int kIcons = 6;
 hBlock* hBlock::create() {
     hBlock* b = new hBlock();
     b->autorelease();
-    b->setContentSize(Size(372, 60));
+    b->setContentSize(Size(board::kWellWidth, board::kRowHeight));
     for (int i = 0; i < kIcons; ++i) {
         Sprite* icon = Sprite::create(board::kPanels, Rect(kEmptyX, 372, 64, 62));
         icon->setAnchorPoint(Vec2(0.5f, 0.3f));
-        icon->setPosition(62.0f * i + 31, 15);
+        icon->setPosition(board::kColumnWidth * i + board::kColumnWidth / 2, 15);
         b->addChild(icon, 7 - i, kFirstIconTag + i);
     }
     return b;

@@ -37,21 +37,21 @@ constexpr Side kOpponentSide{{0, 0, 100, 150},
                              {{872, 1641, 130, 130}, {1579, 336, 130, 130}, {740, 1641, 130, 130}}};
 constexpr float kTimerYs[3] = {516, 396, 276};
 constexpr Rect kTimerIcons[3] = {{1342, 1432, 130, 130}, {152, 1842, 130, 130}, {351, 1725, 130, 130}};
-constexpr Vec2 kBoardCentre(186, 360);
 }  // namespace
 
 Vec2 hBoard::HomePosition(int column, int row) {
-    return Vec2(std::floor(62.0f * column + 0.5f) + 31, std::floor(60.0f * row + 0.5f));
+    return Vec2(std::floor(board::kColumnWidth * column + 0.5f) + board::kColumnWidth / 2,
+                std::floor(board::kRowHeight * row + 0.5f));
 }
 
 hBoard* hBoard::createBoard() {
     hBoard* b = new hBoard();
     b->autorelease();
-    b->setContentSize(Size(372, 720));
+    b->setContentSize(Size(board::kWellWidth, board::kWellHeight));
     b->setAnchorPoint(Vec2(0, 0));
 
     Sprite* stencil = hUtil::CreateSpriteGame(Rect(988, 0, 422, 770));
-    stencil->setPosition(kBoardCentre);
+    stencil->setPosition(kCentre);
     ClippingNode* clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(0);
     b->addChild(clip, 1, kClipTag);
@@ -83,7 +83,8 @@ hBoard* hBoard::createBoard() {
     }
 
     Sprite* marker = Sprite::create(board::kPanels, Rect(640, 310, 64, 62));
-    marker->setPosition(155, 690);
+    // Centred on the top-out cell.
+    marker->setPosition(HomePosition(board::kTopOutColumn, board::kTopOutRow) + Vec2(0, board::kRowHeight / 2));
     marker->runAction(RepeatForever::create(Sequence::create(OrbitTurn::create(0.3f, 0, 180), DelayTime::create(3),
                                                              OrbitTurn::create(0.3f, 180, 180), DelayTime::create(3))));
     clip->addChild(marker, 1, kMarkerTag);
@@ -103,9 +104,9 @@ hBoard* hBoard::createBoard() {
 
 void hBoard::Create(bool isOpponent, bool isNetworked) {
     const Side& side = isOpponent ? kOpponentSide : kPlayerSide;
-    addChild(LayerColor::create(side.tint, 372, 720), 0, 0);
+    addChild(LayerColor::create(side.tint, board::kWellWidth, board::kWellHeight), 0, 0);
     Sprite* frame = hUtil::CreateSpriteGame(side.frame);
-    frame->setPosition(kBoardCentre);
+    frame->setPosition(kCentre);
     addChild(frame, kFrameZ);
 
     score_ = hScore::create();
@@ -149,6 +150,8 @@ void hBoard::PutMini(int column, int row, int kind) {
         m->setVisible(kind != Empty);
     }
 }
+
+void hBoard::CellCleared(int column, int row) { grid[column][row] = Empty; }
 
 void hBoard::ClearWell() {
     for (int c = 0; c < board::kColumns; ++c)

@@ -65,6 +65,8 @@ public:
     // On the item layer: the timer of item n is 1000 n, its icon 1000 n - 1.
     static constexpr int ItemTimerTag(int item) { return 1000 * item; }
     static constexpr int ItemIconTag(int item) { return 1000 * item - 1; }
+    // The middle of the well, where the frame, the banners and the item bursts are centred.
+    static constexpr engine::Vec2 kCentre{board::kWellWidth / 2, board::kWellHeight / 2};
     // Z-orders: the frame over the well, the banners of a game's end over the frame, the clearing
     // particles in the clipping area.
     static constexpr int kFrameZ = 999;
@@ -75,6 +77,8 @@ public:
     static constexpr int kItemButtonLayerTag = 8000;
     static constexpr int ItemButtonTag(int item, int edge) { return 10 * item + 1 + edge; }
 
+    // Set-up, cells and reports (hBoard.cpp).
+
     // A board with all fields zero and its fixed children: clipping area with its layers, the 84
     // piece sprites, the pair, the landing previews, the top-out marker, bubble and item-timer layers.
     static hBoard* createBoard();
@@ -82,18 +86,9 @@ public:
     void Create(bool isOpponent, bool isNetworked);
     // Empties the board for a new game and schedules its cycle; `state` is left for the match flow.
     void SetGame();
-
     // The screen that hosts this board and the optional computer/item seams; neither is owned.
     void setHost(hBoardHost* h) { host = h; }
     void setDriver(hBoardDriver* d) { driver = d; }
-
-    // The match flow's hold on a set-up board. Start: the first pair comes at the next cycle (Spawn).
-    void Start() { state = Spawn; }
-    // Idle: the cycle does nothing and items cannot be used, until the next Start.
-    void Stop() { state = Idle; }
-    // The match has been judged: the board halts at its next spawn or during its fall.
-    void MarkJudged() { gameOver = 1; }
-
     // The sprite of cell (column, row), or null outside columns 0-5 and rows 0-13.
     hMini* GetMini(int column, int row) const;
     hMover* GetMover() const { return mover_; }
@@ -104,97 +99,150 @@ public:
     static engine::Vec2 HomePosition(int column, int row);
     // Sets a cell and shows its sprite plainly at home (layouts of demonstrations and tests).
     void PutMini(int column, int row, int kind);
-
-    // Falling pair (state 4). Every call here is ignored unless `state` is 4 and not `paused`.
-    void NewMini();
-    bool IsMove(MoveType type) const;
-    void MoveMini(TouchType touch);
-    void Orien(bool clockwise);
-    void PreviewMove();
-    void PreviewSet();
-    void PrevieHide();
-
-    // Lock, join, clear, gravity and score; the cycle calls them in this order.
-    void DropMini();
-    void ChangeMinis();
-    // Non-zero while any piece of the grid animates or is busy.
-    int isMiniAction() const;
-    void CheckProecess(int column, int row);
-    int CheckDelete(int column, int row);
-    void CheckBlock(int column, int row);
-    // One clearing step; the cleared cells empty themselves 0.8 s later.
-    void DelMini();
-    void DeleteEffect(hMini* piece);
-    void AllDropMini();
-    // Points of the step just cleared; returns the garbage units they make with the remainder.
-    int CaleScore();
-    void AddScore(int n);
-
-    // Garbage: cancel and send after a clearing step; how much falls now and from where; the fall.
-    void AttackCalc(int units);
-    std::pair<int, int> BlockDropCount();
-    // BlockDropCount for a given random column.
-    std::pair<int, int> BlockDropCountFrom(int randomColumn) const;
-    void BlockDrop(int end, int start);
-
-    // The turn cycle: offline, online, and the replay of the opponent's events.
-    void step(float dt);
-    void netstep(float dt);
-    void run(float dt);
-
-    // Ends of a game.
-    void GameWin();
-    void GameLose();
-    void GameDraw();
-    void GameClear();
-
+    // A cleared piece's animation has ended (`hMini::DeleteDone`): its cell leaves the grid.
+    void CellCleared(int column, int row);
     PacketData PacketMake(int type, int value1 = 0, int value2 = 0, int value3 = 0, int value4 = 0, int value5 = 0) const;
     // Reports a decision of a `sender` board to the host; nothing for other boards.
     void SendPacket(const PacketData& event);
     // The move event of the pair's current place.
     void SendMove();
 
-    int grid[board::kColumns][board::kRows] = {};
-    int orientation = Up;
-    int state = Idle;
-    engine::Vec2 pivot;
-    int firstType = 0;
-    int secondType = 0;
+    int grid[board::kColumns][board::kRows] = {};  // column-major MiniType values
+    // Sequence positions of the next pair to be released; set before SetGame, advanced by NewMini.
     int seqIndexA = 0;
     int seqIndexB = 0;
-    bool hardDrop = false;
-    bool paused = false;
+    bool sender = false;     // reports its decisions to the host (the player's board online)
+    bool networked = false;  // runs the online cycle (both boards online); set by Create
+    hBoardHost* host = nullptr;
+    hBoardDriver* driver = nullptr;
+
+    // The turn cycle and the replay of the opponent's events (hBoardCycle.cpp).
+
+    // The offline cycle, every 0.01 s on a board that is not networked.
+    void step(float dt);
+    // The same cycle with the reports of a sender and the waits of the opponent's board online.
+    void netstep(float dt);
+    // The opponent's board online: runs at most the oldest queued event, when its state takes it.
+    void run(float dt);
+    // The match flow's hold on a set-up board. Start: the first pair comes at the next cycle (Spawn).
+    void Start() { state = Spawn; }
+    // Idle: the cycle does nothing and items cannot be used, until the next Start.
+    void Stop() { state = Idle; }
+    // The match has been judged: the board halts at its next spawn or during its fall.
+    void MarkJudged() { gameOver = 1; }
+
+    int state = Idle;     // a State
+    bool paused = false;  // single play's pause: the cycle does nothing while set
+    int gameOver = 0;     // above 0 once the match has been judged
+    // Resting time left to the pair in play: 1.0 s at each release, run down only while it rests, so
+    // it is summed over every rest; meaningless outside Falling.
+    float lockTimer = 0;
+    std::deque<PacketData> packetQueue;  // the opponent's events, oldest first (its board online)
+
+    // The falling pair (hBoardPair.cpp).
+
+    // Releases the next pair: commits the garbage the other board's chain sent, advances the sequence.
+    void NewMini();
+    // Whether the pair can make the move `type` asks about, from `pivot` and `orientation`.
+    bool IsMove(MoveType type) const;
+    // One action of the player or the computer; ignored unless `state` is Falling and not `paused`.
+    void MoveMini(TouchType touch);
+    // One rotation step with its kicks; nothing while the drawn pair still turns. Called by MoveMini.
+    void Orien(bool clockwise);
+    // The landing preview: moved under the pair, given the pair's kinds and shown, hidden.
+    void PreviewMove();
+    void PreviewSet();
+    void PrevieHide();
+
+    // The pair in play: set by NewMini (or a replayed lock), valid from the release to the lock; after
+    // the lock they still describe the last pair.
+    int orientation = Up;  // a MoveOrien: where the second piece sits
+    engine::Vec2 pivot;    // lower-left corner of the pivot piece; x a multiple of 62, y continuous
+    int firstType = 0;
+    int secondType = 0;
+    bool hardDrop = false;  // the pair was dropped at once; cleared by its lock
+    int piecesSpawned = 0;  // pieces released in this game, two per pair
+
+    // Lock, join, clear, gravity and score (hBoardClear.cpp), which the cycle calls in this order.
+
+    // Writes the pair into the grid where it lands and starts its landing animations.
+    void DropMini();
+    // Gives every resting colour piece the face that shows its same-colour neighbours.
+    void ChangeMinis();
+    // Non-zero while any piece of the grid animates or is busy.
+    int isMiniAction() const;
+    // The flood fill of the group at (column, row), counting into `groupCount`.
+    void CheckProecess(int column, int row);
+    // Size of the same-colour group at (column, row).
+    int CheckDelete(int column, int row);
+    // Marks the garbage blocks touching (column, row) for clearing.
+    void CheckBlock(int column, int row);
+    // One clearing step; the cleared cells empty themselves 0.8 s later.
+    void DelMini();
+    // Five particles for a cleared colour piece.
+    void DeleteEffect(hMini* piece);
+    // Everything above a gap falls; records `chainAtDrop`.
+    void AllDropMini();
+    // Points of the step just cleared; returns the garbage units they make with the remainder.
+    int CaleScore();
+    // Adds to the score counter; a negative argument resets it.
+    void AddScore(int n);
+
+    // Of the last clearing step, from DelMini until the next one: group sizes (10 marks a cleared
+    // block) and the pieces it cleared.
     int groupSize[board::kColumns][board::kRows] = {};
+    int clearedTotal = 0;
+    // Counted by DelMini and read and reset by its CaleScore: zero again once the step is scored.
+    int clearedPerType[board::kTypeSlots] = {};
+    // Marks and count of the last flood fill (CheckDelete).
     int visited[board::kColumns][board::kRows] = {};
     int groupCount = 0;
-    int clearedTotal = 0;
-    int clearedPerType[board::kTypeSlots] = {};
-    int pendingGarbage = 0;
-    int incomingGarbage = 0;
-    int chain = 0;
-    int chainAtDrop = 0;
-    int attackRemainder = 0;
-    float lockTimer = 0;
-    std::deque<PacketData> packetQueue;
-    bool sender = false;
-    bool networked = false;
-    int gameOver = 0;
-    int piecesSpawned = 0;
-    int attackTotal = 0;
+    int chain = 0;        // clearing steps of the current turn; 0 from each release
+    int chainAtDrop = 0;  // `chain` at the last gravity step: equal to `chain` once a step cleared nothing
+    int attackRemainder = 0;  // points not yet turned into garbage; 70 make one unit
+    // Counters of the whole game, reset by SetGame.
     int maxChain = 0;
     int chainSteps = 0;
-    bool hasCloud = false, hasBubble = false, hasMagnet = false;
-    bool cloudActive = false, bubbleActive = false, magnetActive = false;
-    bool aiEnabled = false;
-    int aiLevel = 0;
-    int aiStrategy = 0;
+    int attackTotal = 0;  // garbage units produced
 
-    // Items. Each use needs a running board (`state` not 0), the item still available and its effect
-    // not running; the cloud covers the other board's well, the bubble and the magnet act on this one.
+    // Attack and garbage (hBoardGarbage.cpp).
+
+    // After a clearing step: cancels `units` against what this board owes and sends the rest over.
+    void AttackCalc(int units);
+    // How much garbage falls now and where it starts: (end, start) slots.
+    std::pair<int, int> BlockDropCount();
+    // BlockDropCount for a given random column.
+    std::pair<int, int> BlockDropCountFrom(int randomColumn) const;
+    // Writes garbage into slots start ... end - 1 above the well and lets it fall.
+    void BlockDrop(int end, int start);
+    // The other board's chain sent `units`: they wait, not yet droppable, until that board's turn ends.
+    void ReceiveGarbage(int units);
+    // The other board released its next pair: what its chain sent becomes pending here.
+    void CommitGarbage();
+    // Single play's idle board, after the player's turn: emptied, then what is pending drops at once
+    // and is forgotten, so the board only shows what the last turn produced.
+    void ShowTurnGarbage();
+
+    int pendingGarbage = 0;   // units that fall at the end of this board's next turn
+    int incomingGarbage = 0;  // units the other board's running chain sent, not yet committed
+
+    // Ends of a game (hBoardEnd.cpp).
+
+    void GameWin();
+    void GameLose();
+    // Draw banner, and the cycle stops at once.
+    void GameDraw();
+    // At the end of a turn that drops no garbage: the bonus when the well is empty.
+    void GameClear();
+
+    // Items (hBoardItems.cpp).
+
+    // Each use needs a running board (`state` not Idle), the item still available and its effect not
+    // running; the cloud covers the other board's well, the bubble and the magnet act on this one.
     void itemEffectCloud();
     void itemEffectBubble();
     void itemEFFectMagnet();
-    // Item number 1 cloud, 2 bubble, 3 magnet; any other number does nothing.
+    // An Item number; any other number does nothing.
     void UseItem(int number);
     // Ends every item effect at once: flags cleared, timers stopped and hidden, effect nodes removed.
     void ResetSkill();
@@ -207,11 +255,16 @@ public:
     static int CloudCount(int level);
     static float BubbleSeconds(int level);
     static float MagnetSeconds(int level);
+
+    bool hasCloud = false, hasBubble = false, hasMagnet = false;  // still usable; set by SetGame
+    bool cloudActive = false, bubbleActive = false, magnetActive = false;  // effect running
     // Upgrade levels of this board's player, as its player panel holds them; set by the host.
     int cloudLevel = 0, bubbleLevel = 0, magnetLevel = 0;
 
-    // Computer opponent. The selection routines run once per released pair; the steering runs every
-    // cycle of the falling state. They act only through `MoveMini` and the item uses.
+    // Computer opponent (hBoardAi.cpp).
+
+    // The selection routines run once per released pair; the steering runs every cycle of the falling
+    // state. They act only through `MoveMini` and the item uses.
     void Ai1();
     void Ai2();
     void Ai3();
@@ -223,7 +276,13 @@ public:
     // Size of the group a piece of `kind` placed at (column, row) would belong to; 0 for `Empty`.
     int Ai_Check(int column, int row, int kind);
     void Ai_CheckProcess(int column, int row, int kind);
+
     static constexpr int kAiPlacements = 24;
+    bool aiEnabled = false;
+    int aiLevel = 0;     // the stage, 0-11
+    int aiStrategy = 0;  // the selection routine of this game, 1-4; drawn by SetGame
+    // Of the last selection, for the pair in play: column heights and kind counts, placement scores,
+    // the group search's marks, the target.
     int aiHeight[board::kColumns] = {};
     int aiFirstCount[board::kColumns] = {};
     int aiSecondCount[board::kColumns] = {};
@@ -235,27 +294,37 @@ public:
     int aiGroupCount = 0;
     int aiTargetColumn = 0;
     int aiTargetOrientation = Up;
-    float aiThinkTimer = 0;  // hundredths of a second
+    float aiThinkTimer = 0;  // hundredths of a second; kept from pair to pair
     bool aiDropTried = false;
-
-    hBoardHost* host = nullptr;
-    hBoardDriver* driver = nullptr;
 
 protected:
     hBoard() = default;
 
 private:
-    // One run of the cycle; `online` takes the reports and waits of the networked boards.
-    void Cycle(float dt, bool online);
-    bool Remote() const { return networked && !sender; }
+    using Marks = int[board::kColumns][board::kRows];
+
+    // Set-up.
     bool IsPlayer() const { return getTag() == kPlayerTag; }
     hBoard* Other() const;
     int ColumnHeight(int column, int rows) const;
-    // Executes queue event `e` when the current state takes it; false when it must wait.
-    bool RunEvent(const PacketData& e);
-    void RunMove(const PacketData& e);
     // Every cell to 0 and every sprite idle and hidden at home.
     void ClearWell();
+
+    // Cycle: one run; `online` takes the reports and waits of the networked boards.
+    void Cycle(float dt, bool online);
+    bool Remote() const { return networked && !sender; }
+    // Executes queued event `e` when the current state takes it; otherwise it stays at the front.
+    void RunEvent(const PacketData& e);
+    void RunMove(const PacketData& e);
+
+    // Clearing: counts the cells of `kind` joined to (column, row), and the start cell itself, marking
+    // them in `marks`; marked cells are not counted again.
+    int GroupWalk(Marks& marks, int column, int row, int kind) const;
+
+    // Garbage: shows what this board owes on its indicator after `delay` seconds.
+    void ShowOwed(float delay);
+
+    // Ends.
     void LoseDone();
     void ClearDone();
     void ClearDone2();
@@ -276,6 +345,7 @@ private:
     void itemEffectBubbleSFX2();
     void itemEffectBubbleSFX3();
     void itemEFFectMagnetSFX();
+
     // Computer: the common part of Ai1-Ai4; `counts` adds the kind counts and their tie rules.
     void AiSelect(bool descending, bool counts);
 
@@ -288,7 +358,7 @@ private:
     hScore* score_ = nullptr;
     hBlock* block_ = nullptr;
     engine::Node* itemLayer_ = nullptr;
-    // Effect position of each kind in the current clearing step.
+    // Effect position of each kind, during DelMini.
     engine::Vec2 effectAt_[board::kTypeSlots];
     bool effectSet_[board::kTypeSlots] = {};
 };

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "board/hBoard.h"
+#include "engine/Timing.h"
 
 namespace {
-// The computer measures columns over rows 0-22.
-constexpr int kMeasuredRows = 23;
 // A column this high cannot be reached (or, for column 2, is too dangerous to build on).
 constexpr int kUnreachable = 15;
 
@@ -26,21 +25,7 @@ int hBoard::Ai_Check(int column, int row, int kind) {
     return aiGroupCount;
 }
 
-void hBoard::Ai_CheckProcess(int column, int row, int kind) {
-    int r = row;
-    for (;;) {
-        if (!aiVisited[column][r]) {
-            aiVisited[column][r] = 1;
-            ++aiGroupCount;
-        }
-        if (column > 0 && grid[column - 1][r] == kind && !aiVisited[column - 1][r]) Ai_CheckProcess(column - 1, r, kind);
-        if (column <= 4 && grid[column + 1][r] == kind && !aiVisited[column + 1][r]) Ai_CheckProcess(column + 1, r, kind);
-        if (r > 0 && grid[column][r - 1] == kind && !aiVisited[column][r - 1]) Ai_CheckProcess(column, r - 1, kind);
-        if (r > 22 || grid[column][r + 1] != kind) return;
-        ++r;
-        if (aiVisited[column][r]) return;
-    }
-}
+void hBoard::Ai_CheckProcess(int column, int row, int kind) { aiGroupCount += GroupWalk(aiVisited, column, row, kind); }
 
 void hBoard::Ai1() { AiSelect(false, false); }
 void hBoard::Ai2() { AiSelect(true, false); }
@@ -67,7 +52,7 @@ void hBoard::AiSelect(bool descending, bool counts) {
         std::memset(aiSecondCount, 0, sizeof(aiSecondCount));
     }
     for (int c = 0; c < board::kColumns; ++c)
-        for (int r = 0; r < kMeasuredRows; ++r) {
+        for (int r = 0; r < board::kMeasuredRows; ++r) {
             const int v = grid[c][r];
             if (v != Empty) aiHeight[c] = r + 1;
             if (counts) {
@@ -154,12 +139,13 @@ void hBoard::AiSelect(bool descending, bool counts) {
 void hBoard::AiMoveVeryEasy(float dt) {
     aiClearThreshold = 3 * aiLevel;
     aiThinkTimer -= 100 * dt;
-    if (aiThinkTimer > 0) return;
+    // In hundredths of a second: float steps of 1/60 s must not hold an action back a frame.
+    if (aiThinkTimer > 100 * engine::kTimeTolerance) return;
     AiItem();
     if (state != Falling) return;
     if (magnetActive || bubbleActive) aiDropTried = false;
 
-    const int column = int(pivot.x / 62 + 0.5f);
+    const int column = board::RoundColumn(pivot.x);
     if (orientation != aiTargetOrientation) {
         MoveMini(TouchType::RotateRight);
     } else if (column < aiTargetColumn) {
@@ -184,5 +170,6 @@ void hBoard::AiMoveVeryEasy(float dt) {
 void hBoard::AiItem() {
     if (hasCloud && piecesSpawned > 24 && lrand48() % 100 < 30) itemEffectCloud();
     if (hasBubble && pendingGarbage + incomingGarbage > 5) itemEffectBubble();
-    if (hasMagnet && grid[2][7] != Empty) itemEFFectMagnet();
+    // A stack reaching row 7 of the entry column is close to topping out.
+    if (hasMagnet && grid[board::kTopOutColumn][7] != Empty) itemEFFectMagnet();
 }

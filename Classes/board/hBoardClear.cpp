@@ -13,16 +13,12 @@
 
 using namespace engine;
 
-namespace {
-int roundIndex(float v, float unit) { return int(std::floor(v / unit + 0.5f)); }
-}  // namespace
-
 void hBoard::DropMini() {
     PrevieHide();
     // Columns are kept inside the well with the second piece beside the pivot.
-    const int c = board::clampInt(roundIndex(pivot.x, 62), orientation == Left ? 1 : 0,
+    const int c = board::clampInt(board::RoundColumn(pivot.x), orientation == Left ? 1 : 0,
                                   orientation == Right ? board::kColumns - 2 : board::kColumns - 1);
-    const int r = roundIndex(pivot.y, 60);
+    const int r = board::RoundRow(pivot.y);
     const int c2 = orientation == Right ? c + 1 : orientation == Left ? c - 1 : c;
     const int r2 = orientation == Up ? r + 1 : orientation == Down ? r - 1 : r;
 
@@ -102,23 +98,24 @@ int hBoard::isMiniAction() const {
     return 0;
 }
 
-void hBoard::CheckProecess(int column, int row) {
-    const int v = grid[column][row];
-    int r = row;
-    for (;;) {
-        if (!visited[column][r]) {
-            visited[column][r] = 1;
-            ++groupCount;
+int hBoard::GroupWalk(Marks& marks, int column, int row, int kind) const {
+    int count = 0;
+    // Left, right and down branch off; up is walked in this loop, so a tall column costs no depth.
+    for (int r = row;; ++r) {
+        if (r != row && marks[column][r]) return count;
+        if (!marks[column][r]) {
+            marks[column][r] = 1;
+            ++count;
         }
-        if (column > 0 && grid[column - 1][r] == v && !visited[column - 1][r]) CheckProecess(column - 1, r);
-        if (column < board::kColumns - 1 && grid[column + 1][r] == v && !visited[column + 1][r])
-            CheckProecess(column + 1, r);
-        if (r > 0 && grid[column][r - 1] == v && !visited[column][r - 1]) CheckProecess(column, r - 1);
-        if (r >= board::kRows - 1 || grid[column][r + 1] != v) return;
-        ++r;
-        if (visited[column][r]) return;
+        if (column > 0 && grid[column - 1][r] == kind && !marks[column - 1][r]) count += GroupWalk(marks, column - 1, r, kind);
+        if (column < board::kColumns - 1 && grid[column + 1][r] == kind && !marks[column + 1][r])
+            count += GroupWalk(marks, column + 1, r, kind);
+        if (r > 0 && grid[column][r - 1] == kind && !marks[column][r - 1]) count += GroupWalk(marks, column, r - 1, kind);
+        if (r >= board::kRows - 1 || grid[column][r + 1] != kind) return count;
     }
 }
+
+void hBoard::CheckProecess(int column, int row) { groupCount += GroupWalk(visited, column, row, grid[column][row]); }
 
 int hBoard::CheckDelete(int column, int row) {
     std::memset(visited, 0, sizeof(visited));
@@ -202,8 +199,9 @@ void hBoard::DeleteEffect(hMini* piece) {
         p->setRotation(float(lrand48() % 360));
         clip_->addChild(p, kParticleZ);
         const float height = float(lrand48() % 90);
-        const float x = std::floor(at.x - 62 + 2 * float(lrand48() % 62));
-        const float y = std::floor(at.y - 60 + float(lrand48() % 60));
+        // Each lands somewhere within a cell of the piece.
+        const float x = std::floor(at.x - board::kColumnWidth + 2 * float(lrand48() % int(board::kColumnWidth)));
+        const float y = std::floor(at.y - board::kRowHeight + float(lrand48() % int(board::kRowHeight)));
         p->runAction(Sequence::create(DelayTime::create(0.8f),
                                       engine::Spawn::create(FadeTo::create(0.1f, 255), ScaleBy::create(0.1f, 1.8f)),
                                       engine::Spawn::create(ScaleBy::create(0.4f, 0.5f), JumpTo::create(0.4f, Vec2(x, y), height, 1)),

@@ -2,13 +2,15 @@
 // of the opponent's events.
 #include "board/hBoard.h"
 #include "board/hMover.h"
+#include "engine/Timing.h"
 
 using namespace engine;
 
 namespace {
 // Positions from a remote event stay inside the well: columns 0-5, rows up to just above the spawn.
 Vec2 clampedPivot(int x, int y) {
-    return Vec2(float(board::clampInt(x, 0, 310)), float(board::clampInt(y, 0, 60 * board::kSpriteRows)));
+    const int top = int(board::kRowHeight) * board::kSpriteRows;
+    return Vec2(float(board::clampInt(x, 0, int(board::kPivotMaxX))), float(board::clampInt(y, 0, top)));
 }
 }  // namespace
 
@@ -23,7 +25,7 @@ void hBoard::Cycle(float dt, bool online) {
         case Spawn:
             if (gameOver > 0) {
                 state = Halted;
-            } else if (grid[2][11] != Empty) {
+            } else if (grid[board::kTopOutColumn][board::kTopOutRow] != Empty) {
                 if (host) host->Judge(*this);
                 if (online) SendPacket(PacketMake(PacketData::kTopOut));
             } else if (waits) {
@@ -46,7 +48,8 @@ void hBoard::Cycle(float dt, bool online) {
                 mover_->target = pivot;
             } else {
                 lockTimer -= dt;
-                if (lockTimer <= 0 && !mover_->rotating) state = Lock;
+                // Sixty float steps of 1/60 s leave a few 1e-7 of the second: spent within the clock's tolerance.
+                if (lockTimer <= engine::kTimeTolerance && !mover_->rotating) state = Lock;
             }
             break;
         case Lock:
@@ -122,23 +125,23 @@ void hBoard::run(float dt) {
     else RunEvent(e);
 }
 
-bool hBoard::RunEvent(const PacketData& e) {
+void hBoard::RunEvent(const PacketData& e) {
     switch (e.type) {
         case PacketData::kGarbage:
-            if (state != WaitTurn) return false;
+            if (state != WaitTurn) return;
             packetQueue.pop_front();
             BlockDrop(e.value1, e.value2);
             state = Settle;
-            return true;
+            break;
         case PacketData::kRelease:
-            if (state != WaitTurn) return false;
+            if (state != WaitTurn) return;
             packetQueue.pop_front();
             NewMini();
             state = Falling;
-            return true;
+            break;
         case PacketData::kLock:
         case PacketData::kLockDropped:
-            if (state != Falling && state != WaitLock) return false;
+            if (state != Falling && state != WaitLock) return;
             packetQueue.pop_front();
             pivot = clampedPivot(e.value1, e.value2);
             orientation = board::clampInt(e.value3, Up, Left);
@@ -147,28 +150,28 @@ bool hBoard::RunEvent(const PacketData& e) {
             if (e.type == PacketData::kLockDropped) hardDrop = true;
             DropMini();
             state = Join;
-            return true;
+            break;
         case PacketData::kClear:
-            if (state != WaitClear) return false;
+            if (state != WaitClear) return;
             packetQueue.pop_front();
             DelMini();
             state = AfterClear;
-            return true;
+            break;
         case PacketData::kGravity:
-            if (state != WaitTurn && state != WaitGravity) return false;
+            if (state != WaitTurn && state != WaitGravity) return;
             packetQueue.pop_front();
             AllDropMini();
             state = JoinAfterGravity;
-            return true;
+            break;
         case PacketData::kItem:
-            if (state == Idle) return false;
+            if (state == Idle) return;
             packetQueue.pop_front();
             if (driver) driver->ItemEvent(*this, e.value1);
-            return true;
+            break;
         default:
             // A kind no state takes would hold every later event back for good.
             packetQueue.pop_front();
-            return true;
+            break;
     }
 }
 
@@ -194,10 +197,15 @@ void hBoard::RunMove(const PacketData& e) {
     pivot = clampedPivot(e.value1, e.value2);
     mover_->target = pivot;
     const int to = board::clampInt(e.value3, Up, Left);
+    // Turns come as fast as the opponent made them: one still drawn would refuse the next.
+    if (to != orientation) mover_->FinishTurn(orientation);
     if (orientation == Left && to == Up) MoveMini(TouchType::RotateRight);
     else if (orientation == Up && to == Left) MoveMini(TouchType::RotateLeft);
     else if (to > orientation) MoveMini(TouchType::RotateRight);
     else if (to < orientation) MoveMini(TouchType::RotateLeft);
+    // The local turn may end elsewhere (two steps asked, a kick the grid here refused): the drawing
+    // goes on to the orientation the board holds.
+    if (orientation != to) mover_->OrienAni(orientation, to, true);
     orientation = to;
     PreviewMove();
 }

@@ -8,11 +8,9 @@
 using namespace engine;
 
 namespace {
-constexpr Vec2 kCentre(186, 360);
-
 Sprite* banner(hBoard* board, const Rect& rect, float scale) {
     Sprite* s = hUtil::CreateSpriteGame(rect);
-    s->setPosition(kCentre);
+    s->setPosition(hBoard::kCentre);
     s->setScale(scale);
     board->addChild(s, hBoard::kBannerZ);
     return s;
@@ -54,7 +52,7 @@ void hBoard::GameLose() {
             m->ResetPiece(at);  // stopped mid-squash it would stay busy and scaled
             m->setVisible(true);
             const float seconds = r * 30 * 0.01f / 3.5f;
-            FiniteTimeAction* fall = EaseIn::create(MoveTo::create(seconds, Vec2(at.x, -60)), r * 60 * 0.01f);
+            FiniteTimeAction* fall = EaseIn::create(MoveTo::create(seconds, Vec2(at.x, -board::kRowHeight)), r * 60 * 0.01f);
             if (first) m->runAction(Sequence::create(fall, CallFunc::create([this] { LoseDone(); })));
             else m->runAction(fall);
             first = false;
@@ -70,9 +68,9 @@ void hBoard::GameClear() {
     attackRemainder += 2100;
     AddScore(2100);
     Sprite* s = hUtil::CreateSpriteGame(Rect(0, 1684, 280, 81));
-    s->setPosition(186, -180);
+    s->setPosition(kCentre.x, -180);
     addChild(s, kBannerZ);
-    s->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(186, 480)), CallFunc::create([this] { ClearDone2(); }),
+    s->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(kCentre.x, 480)), CallFunc::create([this] { ClearDone2(); }),
                                   DelayTime::create(0.1f), CallFunc::create([this] { ClearDone(); }),
                                   DelayTime::create(1.5f), FadeOut::create(0.5f), RemoveSelf::create()));
 }

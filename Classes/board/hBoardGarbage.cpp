@@ -15,13 +15,12 @@ constexpr int kMostPerDrop = 30;
 
 void hBoard::AttackCalc(int units) {
     hBoard* other = Other();
-    auto show = [](hBoard* b, float delay) {
-        if (b && b->block_) b->block_->Set(b->pendingGarbage + b->incomingGarbage, delay);
-    };
     const int owed = pendingGarbage + incomingGarbage;
     if (owed == 0) {
-        if (other) other->incomingGarbage += units;
-        show(other, 0.4f);
+        if (other) {
+            other->ReceiveGarbage(units);
+            other->ShowOwed(0.4f);
+        }
     } else if (owed >= units) {
         if (incomingGarbage >= units) {
             incomingGarbage -= units;
@@ -29,14 +28,35 @@ void hBoard::AttackCalc(int units) {
             pendingGarbage = pendingGarbage + incomingGarbage - units;
             incomingGarbage = 0;
         }
-        show(this, 0.4f);
+        ShowOwed(0.4f);
     } else {
-        if (other) other->incomingGarbage += units - owed;
         incomingGarbage = 0;
         pendingGarbage = 0;
-        show(this, 0.4f);
-        show(other, 0.8f);
+        ShowOwed(0.4f);
+        if (other) {
+            other->ReceiveGarbage(units - owed);
+            other->ShowOwed(0.8f);
+        }
     }
+}
+
+void hBoard::ReceiveGarbage(int units) { incomingGarbage += units; }
+
+void hBoard::CommitGarbage() {
+    pendingGarbage += incomingGarbage;
+    incomingGarbage = 0;
+}
+
+void hBoard::ShowTurnGarbage() {
+    if (pendingGarbage <= 0) return;
+    ClearWell();
+    const auto [end, start] = BlockDropCount();
+    BlockDrop(end, start);
+    pendingGarbage = 0;
+}
+
+void hBoard::ShowOwed(float delay) {
+    if (block_) block_->Set(pendingGarbage + incomingGarbage, delay);
 }
 
 std::pair<int, int> hBoard::BlockDropCount() { return BlockDropCountFrom(int(lrand48() % board::kColumns)); }
@@ -44,10 +64,10 @@ std::pair<int, int> hBoard::BlockDropCount() { return BlockDropCountFrom(int(lra
 std::pair<int, int> hBoard::BlockDropCountFrom(int randomColumn) const {
     const int a = board::clampInt(randomColumn, 0, board::kColumns - 1);
     int start = 0;
-    if (grid[a][11] != Empty) {
-        int lowest = 12;  // only columns below the top visible row can take the run
+    if (grid[a][board::kVisibleRows - 1] != Empty) {
+        int lowest = board::kVisibleRows;  // only columns below the top visible row can take the run
         for (int c = board::kColumns - 1; c >= 0; --c) {
-            const int h = ColumnHeight(c, 23);
+            const int h = ColumnHeight(c, board::kMeasuredRows);
             if (h < lowest) {
                 lowest = h;
                 start = c;

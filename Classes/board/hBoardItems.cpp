@@ -11,7 +11,6 @@
 using namespace engine;
 
 namespace {
-constexpr Vec2 kBurstAt(186, 360);
 constexpr Rect kCloudRect(1742, 760, 256, 174);
 constexpr Rect kBubbleBurst(1208, 1432, 132, 132);
 constexpr Rect kBubbleRect(796, 706, 58, 58);
@@ -24,7 +23,7 @@ constexpr Rect kOuterHalo(0, 108, 364, 364);
 void bursts(Node* layer, const Rect& rect, int z, float grow, float growSeconds, float fadeSeconds) {
     for (int i = 0; i < 3; ++i) {
         Sprite* s = hUtil::CreateSprite(rect);
-        s->setPosition(kBurstAt);
+        s->setPosition(hBoard::kCentre);
         s->setScale(0);
         layer->addChild(s, z);
         s->runAction(Sequence::create(DelayTime::create(0.1f * i),
@@ -100,7 +99,7 @@ void hBoard::itemEffectCloud() {
         cloud->runAction(RepeatForever::create(
             Sequence::create(ScaleTo::create(0.2f, 1.1f, 0.9f), ScaleTo::create(0.2f, 0.9f, 1.1f))));
         const float wait = 0.9f * pass + 0.1f * float(lrand48() % 5) + 0.5f;
-        FiniteTimeAction* cross = MoveTo::create(4, Vec2(372 + half, y));
+        FiniteTimeAction* cross = MoveTo::create(4, Vec2(board::kWellWidth + half, y));
         if (j == n - 1) {
             lastWait = wait;
             cloud->runAction(Sequence::create(DelayTime::create(wait), cross,
@@ -128,7 +127,7 @@ void hBoard::itemEffectBubble() {
     Node* layer = BubbleLayer();
     for (int i = 0; i < 6; ++i) {
         Sprite* bubble = hUtil::CreateSprite(kBubbleRect);
-        bubble->setPosition(62 * (i + 0.5f), 757);
+        bubble->setPosition(board::kColumnWidth * (i + 0.5f), 757);
         bubble->setScale(0);
         layer->addChild(bubble, 4);
         bubble->runAction(RepeatForever::create(Sequence::create(
@@ -177,10 +176,10 @@ void hBoard::itemEFFectMagnet() {
 
     const float b = MagnetSeconds(magnetLevel);
     Sprite* magnet = hUtil::CreateSprite(kMagnetRect);
-    magnet->setPosition(186, 762);
+    magnet->setPosition(kCentre.x, 762);
     MagnetLayer()->addChild(magnet, 1);
     magnet->runAction(RepeatForever::create(Sequence::create(
-        EaseOut::create(MoveTo::create(0.5f, Vec2(186, 697)), 0.4f), MoveTo::create(0.5f, Vec2(186, 707)))));
+        EaseOut::create(MoveTo::create(0.5f, Vec2(kCentre.x, 697)), 0.4f), MoveTo::create(0.5f, Vec2(kCentre.x, 707)))));
 
     const Vec2 centre(magnet->getContentSize().width / 2, magnet->getContentSize().height / 2);
     Sprite* inner = hUtil::CreateSprite(kInnerHalo);

@@ -10,32 +10,31 @@
 
 using namespace engine;
 
-namespace {
-constexpr Vec2 kSpawn(124, 726);
+using board::kColumnWidth;
+using board::kPivotMaxX;
+using board::kRowHeight;
+using board::kSideReach;
+using board::RoundColumn;
 
+namespace {
+// The new pair enters in the top-out column, just above the top visible row.
+constexpr Vec2 kSpawn(board::kTopOutColumn * kColumnWidth, 726);
+// A soft drop lowers the pair by up to this many units, one at a time.
+constexpr int kSoftDropSteps = 61;
+
+// Whether the corner of cell (c, r) lies within `d` of `p`.
 bool within(int c, int r, Vec2 p, float d) {
-    const float dx = 62.0f * c - p.x, dy = 60.0f * r - p.y;
+    const float dx = kColumnWidth * c - p.x, dy = kRowHeight * r - p.y;
     return dx * dx + dy * dy <= d * d;
 }
-
-int roundColumn(float x) { return int(std::floor(x / 62 + 0.5f)); }
 }  // namespace
 
 void hBoard::NewMini() {
-    if (hBoard* other = Other()) {
-        other->pendingGarbage += other->incomingGarbage;
-        other->incomingGarbage = 0;
-    }
+    hBoard* other = Other();
+    if (other) other->CommitGarbage();
     if (IsPlayer() && hGame::get()->gameMode == SinglePlay) {
         if (chain > 0 && host) host->SingleTurnReport(*this);
-        // In single play the idle board only shows what the last turn produced.
-        hBoard* other = Other();
-        if (other && other->pendingGarbage > 0) {
-            other->ClearWell();
-            const auto [end, start] = other->BlockDropCount();
-            other->BlockDrop(end, start);
-            other->pendingGarbage = 0;
-        }
+        if (other) other->ShowTurnGarbage();
     }
     if (next_) next_->Next();
     pivot = kSpawn;
@@ -77,36 +76,37 @@ bool hBoard::IsMove(MoveType type) const {
 
     switch (type) {
         case MoveType::PivotLeft:
-            return x > 0 && !columnBlocked(roundColumn(x - 62), Vec2(x, y), 85);
+            return x > 0 && !columnBlocked(RoundColumn(x - kColumnWidth), Vec2(x, y), kSideReach);
         case MoveType::PivotRight:
-            return x < 310 && !columnBlocked(roundColumn(x + 62), Vec2(x, y), 85);
+            return x < kPivotMaxX && !columnBlocked(RoundColumn(x + kColumnWidth), Vec2(x, y), kSideReach);
         case MoveType::UpRight:
         case MoveType::UpLeft: {
             const bool right = type == MoveType::UpRight;
-            if (right ? !(x < 310) : !(x > 0)) return false;
-            const int c = roundColumn(right ? x + 62 : x - 62);
-            const int r1 = int(std::floor((y + 60) / 60 + 0.5f));
-            return rowEmpty(c, r1) && !columnBlocked(c, Vec2(x, y + 60), 85);
+            if (right ? !(x < kPivotMaxX) : !(x > 0)) return false;
+            const int c = RoundColumn(right ? x + kColumnWidth : x - kColumnWidth);
+            const int r1 = board::RoundRow(y + kRowHeight);
+            return rowEmpty(c, r1) && !columnBlocked(c, Vec2(x, y + kRowHeight), kSideReach);
         }
         case MoveType::PairDown: {
-            if (!(y > 0) || (orientation == Down && !(y - 60 > 0))) return false;
+            if (!(y > 0) || (orientation == Down && !(y - kRowHeight > 0))) return false;
             Vec2 second(x, y);
-            if (orientation == Right) second = Vec2(x + 62, y);
-            else if (orientation == Left) second = Vec2(x - 62, y);
-            else if (orientation == Down) second = Vec2(x, y - 60);
-            return !anyWithin(Vec2(x, y), 60) && !anyWithin(second, 60);
+            if (orientation == Right) second = Vec2(x + kColumnWidth, y);
+            else if (orientation == Left) second = Vec2(x - kColumnWidth, y);
+            else if (orientation == Down) second = Vec2(x, y - kRowHeight);
+            // A piece a row or less below either piece holds the pair.
+            return !anyWithin(Vec2(x, y), kRowHeight) && !anyWithin(second, kRowHeight);
         }
         case MoveType::PairLeft:
         case MoveType::PairRight: {
             const bool left = type == MoveType::PairLeft;
             Vec2 q(x, y);
-            if (orientation == (left ? Left : Right)) q = Vec2(left ? x - 62 : x + 62, y);
-            else if (orientation == Down) q = Vec2(x, y - 60);
-            if (left ? !(x > 0 && q.x > 0) : !(x < 310 && q.x < 310)) return false;
+            if (orientation == (left ? Left : Right)) q = Vec2(left ? x - kColumnWidth : x + kColumnWidth, y);
+            else if (orientation == Down) q = Vec2(x, y - kRowHeight);
+            if (left ? !(x > 0 && q.x > 0) : !(x < kPivotMaxX && q.x < kPivotMaxX)) return false;
             for (int c = 0; c < board::kColumns; ++c) {
-                const float cx = std::floor(62.0f * c + 0.5f);
+                const float cx = std::floor(kColumnWidth * c + 0.5f);
                 if (left ? !(cx < q.x) : !(cx > q.x)) continue;
-                if (columnBlocked(c, q, 85)) return false;
+                if (columnBlocked(c, q, kSideReach)) return false;
             }
             return true;
         }
@@ -123,14 +123,14 @@ void hBoard::MoveMini(TouchType touch) {
         case TouchType::Right: {
             const bool left = touch == TouchType::Left;
             if (!IsMove(left ? MoveType::PairLeft : MoveType::PairRight)) break;
-            pivot.x += left ? -62 : 62;
+            pivot.x += left ? -kColumnWidth : kColumnWidth;
             mover_->target = pivot;
             if (IsPlayer()) hGame::get()->playSound("sfx_move.wav");
             SendMove();
             break;
         }
         case TouchType::Down:
-            for (int i = 0; i < 61; ++i) {
+            for (int i = 0; i < kSoftDropSteps; ++i) {
                 if (IsMove(MoveType::PairDown)) {
                     pivot.y -= 1;
                     mover_->target = pivot;
@@ -161,7 +161,7 @@ void hBoard::Orien(bool clockwise) {
     orientation = from;
 
     auto kick = [this](float dx) { pivot.x += dx; };
-    auto lift = [this] { pivot.y += 60; };
+    auto lift = [this] { pivot.y += kRowHeight; };
     int to = from;
     switch (from) {
         case Up: {
@@ -169,7 +169,7 @@ void hBoard::Orien(bool clockwise) {
             to = clockwise ? Right : Left;
             if (clockwise ? R : L) break;
             if (clockwise ? L : R) {
-                kick(clockwise ? -62 : 62);
+                kick(clockwise ? -kColumnWidth : kColumnWidth);
             } else if (clockwise ? UR : UL) {
                 lift();
             } else {
@@ -181,7 +181,7 @@ void hBoard::Orien(bool clockwise) {
         case Down:
             to = clockwise ? Left : Right;
             if (clockwise ? L : R) break;
-            if (clockwise ? R : L) kick(clockwise ? 62 : -62);
+            if (clockwise ? R : L) kick(clockwise ? kColumnWidth : -kColumnWidth);
             else to = Up;
             break;
         case Right:
@@ -200,17 +200,18 @@ void hBoard::Orien(bool clockwise) {
 }
 
 void hBoard::PreviewMove() {
-    const int c = board::clampInt(roundColumn(pivot.x), 0, board::kColumns - 1);
+    const int c = board::clampInt(RoundColumn(pivot.x), 0, board::kColumns - 1);
     const int c2 = board::clampInt(orientation == Right ? c + 1 : orientation == Left ? c - 1 : c, 0, board::kColumns - 1);
     auto lowestEmpty = [this](int column) {
-        for (int r = 0; r <= 22; ++r)
+        for (int r = 0; r < board::kMeasuredRows; ++r)
             if (grid[column][r] == Empty) return r;
-        return 23;
+        return board::kMeasuredRows;
     };
     const int r = lowestEmpty(c) + (orientation == Down ? 1 : 0);
     const int r2 = lowestEmpty(c2) + (orientation == Up ? 1 : 0);
-    previewFirst_->setPosition(62.0f * c + 31, 60.0f * r + 30);
-    previewSecond_->setPosition(62.0f * c2 + 31, 60.0f * r2 + 30);
+    // The previews are anchored at their centre.
+    previewFirst_->setPosition(kColumnWidth * c + kColumnWidth / 2, kRowHeight * r + kRowHeight / 2);
+    previewSecond_->setPosition(kColumnWidth * c2 + kColumnWidth / 2, kRowHeight * r2 + kRowHeight / 2);
 }
 
 void hBoard::PreviewSet() {

@@ -139,7 +139,7 @@ void hMini::RunDelete() {
 
 void hMini::DeleteDone() {
     const int tag = getTag();
-    if (owner_ && tag >= 1 && tag <= board::kCellTags) owner_->grid[board::TagColumn(tag)][board::TagRow(tag)] = Empty;
+    if (owner_ && tag >= 1 && tag <= board::kCellTags) owner_->CellCleared(board::TagColumn(tag), board::TagRow(tag));
     setScale(1);
     setVisible(false);
     busy = false;

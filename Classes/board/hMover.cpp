@@ -102,6 +102,13 @@ void hMover::OrienAni(int from, int to, bool force) {
     rotating = false;
 }
 
+void hMover::FinishTurn(int orientation) {
+    if (!rotating) return;
+    second_->stopAllActions();
+    second_->setPosition(SecondPlace(orientation));
+    rotating = false;
+}
+
 void hMover::Chase(float dt) {
     const Vec2 at = getPosition();
     setPosition(approach(at.x, target.x, 800 * dt), approach(at.y, target.y, 1300 * dt));

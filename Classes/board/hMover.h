@@ -17,6 +17,8 @@ public:
     // Moves the second piece along the curve from `from` to `to` in 0.1 s; nothing when the two are
     // equal, or while a turn runs unless `force`.
     void OrienAni(int from, int to, bool force);
+    // Ends a running turn at once: the second piece at its place for `orientation`, `rotating` cleared.
+    void FinishTurn(int orientation);
     // Stops both pieces and parks them below the pair.
     void Reset();
     // The tutorial's drop: both pieces fall three rows at the drop-at-once speed and squash.
@@ -25,9 +27,8 @@ public:
     // Where the second piece sits inside the pair for an orientation.
     static engine::Vec2 SecondPlace(int orientation);
 
-    hMini* pivotPiece() const { return pivot_; }
+    // The second piece, whose place shows the orientation drawn.
     hMini* secondPiece() const { return second_; }
-    hMini* glowPiece() const { return glow_; }
 
     engine::Vec2 target;
     bool rotating = false;

@@ -25,7 +25,7 @@ protected:
     }
     // A pair in play on the computer's board at column `column`, the steering's timer run out.
     void heldAt(int column, int orientation) {
-        pairAt(opponent, engine::Vec2(62.0f * column, 600), orientation);
+        pairAt(opponent, engine::Vec2(board::kColumnWidth * column, 600), orientation);
         opponent->aiThinkTimer = 0;
         opponent->aiDropTried = false;
         opponent->hardDrop = false;

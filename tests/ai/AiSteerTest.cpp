@@ -49,6 +49,22 @@ TEST_F(AiTest, TheComputerWalksToItsColumnAtTheStagesPace) {
     }
 }
 
+TEST_F(AiTest, AnActionComesOnTheFrameItsThinkingTimeRunsOut) {
+    // Hundredths of a second, and the frames of 1/60 s they take.
+    const struct {
+        float hundredths;
+        int frames;
+    } cases[] = {{10, 6}, {25, 15}, {30, 18}, {35, 21}, {49, 30}};
+    for (const auto& k : cases) {
+        computer(11);
+        heldAt(2, Up);
+        opponent->aiTargetColumn = 2;
+        opponent->aiTargetOrientation = Right;
+        opponent->aiThinkTimer = k.hundredths;
+        EXPECT_EQ(until([&] { return opponent->orientation != Up; }), k.frames) << k.hundredths << " hundredths";
+    }
+}
+
 TEST_F(AiTest, TheThinkingTimeIsDrawnFromTheStagesRange) {
     const struct {
         int level, low, high;

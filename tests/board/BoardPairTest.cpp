@@ -164,6 +164,28 @@ TEST_F(BoardTest, ASoftDropLowersBy61AndOnARestingPairLocksAtTheNextCycle) {
     EXPECT_EQ(player->state, hBoard::Lock) << "locks on the very next cycle, not after the rest of its second";
 }
 
+namespace {
+// Runs of the cycle (one a frame) from the run after the pair came to rest until it locks.
+int restingRunsToLock(const hBoard* bd) {
+    int runs = 0;
+    while (bd->state == hBoard::Falling && runs < 1000) {
+        engine::Director::getInstance()->advanceFrames(1);
+        ++runs;
+    }
+    return runs;
+}
+}  // namespace
+
+TEST_F(BoardTest, APairLocksWhenItHasRestedExactlyItsSecond) {
+    build();
+    player->Start();
+    frames(1);
+    ASSERT_GT(until([&] { return !player->IsMove(MoveType::PairDown); }), 0);
+    ASSERT_EQ(player->lockTimer, 1.0f) << "the run that brought it to rest did not count";
+    EXPECT_EQ(restingRunsToLock(player), 60) << "1.0 s at 60 runs a second";
+    EXPECT_EQ(player->state, hBoard::Lock);
+}
+
 TEST_F(BoardTest, TheLockBudgetIsSummedOverEveryRest) {
     build();
     layout(player, {"..1...", "..2...", "..1..."});
@@ -174,14 +196,12 @@ TEST_F(BoardTest, TheLockBudgetIsSummedOverEveryRest) {
     frames(30);  // half a second on the ledge
     ASSERT_EQ(player->state, hBoard::Falling);
     const float left = player->lockTimer;
-    EXPECT_NEAR(left, 0.5f, 0.02f);
+    EXPECT_NEAR(left, 0.5f, 1e-6f);
     player->MoveMini(TouchType::Right);  // off the ledge into the empty column
     ASSERT_FALSE(resting());
     ASSERT_GT(until(resting), 0);
     EXPECT_FLOAT_EQ(player->lockTimer, left) << "falling does not refill the budget";
-    const int second = until([&] { return player->state != hBoard::Falling; });
-    EXPECT_GE(second, 29);
-    EXPECT_LE(second, 32) << "what was left of the 1.0 s, not a fresh second";
+    EXPECT_EQ(restingRunsToLock(player), 30) << "what was left of the 1.0 s, not a fresh second";
 }
 
 TEST_F(BoardTest, NoLockWhileTheTurnAnimationRuns) {

@@ -34,7 +34,7 @@ struct Script {
                 if (top == b->firstType) target = c;
             }
         }
-        const int column = int(b->pivot.x / 62 + 0.5f);
+        const int column = board::RoundColumn(b->pivot.x);
         const unsigned roll = next() % 10;
         if (roll < 2) b->MoveMini(roll == 0 ? TouchType::RotateRight : TouchType::RotateLeft);
         else if (column < target) b->MoveMini(TouchType::Right);
@@ -138,6 +138,42 @@ TEST_F(ReplayTest, AMoveTurnsThePairOneStepTowardsItsOrientation) {
     EXPECT_EQ(opponent->pivot.x, 124);
     EXPECT_EQ(opponent->packetQueue.size(), 9u);
 }
+
+namespace {
+// Move events replayed one a frame, with the orientations they carry in order.
+struct ReplayedTurn {
+    const char* name;
+    std::vector<int> orientations;
+};
+const ReplayedTurn kReplayedTurns[] = {
+    {"TwoClockwiseSteps", {Right, Down}},
+    {"ThereAndBack", {Right, Up}},
+    {"ThreeCounterClockwise", {Left, Down, Right}},
+    {"HalfTurnInOneEvent", {Down}},
+    {"AcrossInOneEvent", {Right, Left}},
+};
+void PrintTo(const ReplayedTurn& t, std::ostream* os) { *os << t.name; }
+class ReplayedTurns : public ReplayTest, public ::testing::WithParamInterface<ReplayedTurn> {};
+}  // namespace
+
+TEST_P(ReplayedTurns, TheDrawnPairShowsTheOrientationTheBoardHolds) {
+    const ReplayedTurn& t = GetParam();
+    released();
+    const hMover* pair = opponent->GetMover();
+    for (int o : t.orientations) {
+        opponent->packetQueue.push_back(event(PacketData::kMove, 124, 600, o));
+        frames(1);
+        ASSERT_EQ(opponent->orientation, o);
+        EXPECT_TRUE(pair->rotating || pair->secondPiece()->getPosition() == hMover::SecondPlace(o))
+            << "turning towards " << o << " or already there";
+    }
+    frames(10);  // the last turn's 0.1 s
+    EXPECT_FALSE(pair->rotating);
+    EXPECT_EQ(pair->secondPiece()->getPosition(), hMover::SecondPlace(opponent->orientation));
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, ReplayedTurns, ::testing::ValuesIn(kReplayedTurns),
+                         [](const ::testing::TestParamInfo<ReplayedTurn>& p) { return std::string(p.param.name); });
 
 TEST_F(ReplayTest, LocksCatchUpUnderABacklogAndEventsFromOutsideStayInTheWell) {
     released();

@@ -30,7 +30,7 @@ TEST_P(EachItem, TheSecondUseDoesNothing) {
 TEST_P(EachItem, AnItemNeedsARunningBoard) {
     const int item = GetParam();
     start({true, true, true}, true);
-    player->state = hBoard::Idle;
+    player->Stop();
     use(player, item);
     seconds(1);
     EXPECT_FALSE(active(player, item));
