@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Timing.h"
 #include "screens/GalleryScene.h"
+#include "SceneStart.h"
 
 namespace {
 
@@ -152,10 +153,23 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) {
              return parseRange(v, 0, 11, cl.autoplay) ? "" : "--autoplay wants a stage from 0 to 11, not '" + v + "'";
          }},
-        {"--nickname", "NAME", "with --match: the nickname to register when no account is stored",
+        {"--nickname", "NAME", "with --match or --scene: the nickname to register when no account is stored",
          [](CommandLine& cl, const std::string& v) {
              cl.nickname = v;
              return v.empty() ? std::string("--nickname wants a name") : std::string();
+         }},
+        {"--scene", "NAME",
+         "open screen NAME instead of the title, after the account as --match does;\n"
+         "NAME is one of:" + sceneNames(),
+         [](CommandLine& cl, const std::string& v) {
+             cl.scene = v;
+             return findScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
+         }},
+        {"--step", "N",
+         "with --scene tutorial: start at step N in the order the tutorial shows\n"
+         "them, 0 the introduction to 10 the credits",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 0, 10, cl.step) ? "" : "--step wants a step from 0 to 10, not '" + v + "'";
          }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
@@ -168,10 +182,13 @@ std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',')
 
 // The checks between options, made once every option is read.
 std::string crossCheck(const CommandLine& cl) {
-    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty()))
-        return "--stage, --autoplay and --nickname need --match MODE";
+    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || (!cl.nickname.empty() && cl.scene.empty())))
+        return "--stage, --autoplay and --nickname need --match MODE (--nickname also goes with --scene)";
     if (cl.stage >= 0 && cl.match != 3) return "--stage needs --match 3: only the computer match has stage cards";
     if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
+    if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))
+        return "--scene, --match and --gallery each open a screen of their own; give one";
+    if (cl.step >= 0 && cl.scene != "tutorial") return "--step needs --scene tutorial";
     for (const TimedScreenshot& shot : cl.screenshotsAt) {
         const double last = double(cl.frames) * engine::Director::kFrameSeconds;
         if (cl.frames >= 0 && shot.seconds > last + engine::kTimeTolerance)

@@ -38,6 +38,10 @@ struct CommandLine {
     int autoplay = -1;
     // The nickname to register when no account is stored; generated when empty.
     std::string nickname;
+    // A screen of the --scene table to open instead of the intro, after the account.
+    std::string scene;
+    // With --scene tutorial: the step position to start at (0-10); -1 the beginning.
+    int step = -1;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

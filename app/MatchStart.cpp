@@ -41,6 +41,11 @@ std::string generatedNickname() {
 }
 
 void openScreen() {
+    if (options_.scene) {
+        Director::getInstance()->replaceScene(options_.scene());
+        opened_ = true;
+        return;
+    }
     hGame* game = hGame::get();
     game->gameMode = options_.mode;
     // For this run only: the stored "STAGE" is left as it is.

@@ -2,13 +2,18 @@
 // title would), then the match screen in that play mode instead of the intro and the title.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "engine/Scene.h"
 
 struct MatchStartOptions {
     int mode = 0;          // a PlayMode
     int stage = -1;        // mode 3: stage card to choose (opened in memory for this run); -1 none
     int autoplay = -1;     // the computer stage that steers the player's board; -1 the player does
     std::string nickname;  // registered when no account is stored; generated when empty
+    // When set, the screen opened instead of the match screen (kelo --scene); `mode` is then unused.
+    std::function<engine::Scene*()> scene;
 };
 
 class MatchStart {

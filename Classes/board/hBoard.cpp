@@ -47,6 +47,12 @@ Vec2 hBoard::HomePosition(int column, int row) {
 hBoard* hBoard::createBoard() {
     hBoard* b = new hBoard();
     b->autorelease();
+    b->BuildWell();
+    return b;
+}
+
+void hBoard::BuildWell() {
+    hBoard* b = this;
     b->setContentSize(Size(board::kWellWidth, board::kWellHeight));
     b->setAnchorPoint(Vec2(0, 0));
 
@@ -99,7 +105,6 @@ hBoard* hBoard::createBoard() {
     }
     b->addChild(items, kItemLayerTag, kItemLayerTag);
     b->itemLayer_ = items;
-    return b;
 }
 
 void hBoard::Create(bool isOpponent, bool isNetworked) {

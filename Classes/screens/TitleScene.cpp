@@ -2,6 +2,8 @@
 // and the way on.
 #include "screens/TitleScene.h"
 
+#include "screens/HelpScene.h"
+
 #include "shell/LocalizedString.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionFade.h"
@@ -23,13 +25,12 @@ using namespace engine;
 
 namespace {
 
-// The screens the touch leads to; until they are built, an empty scene of that name stands in for each.
+// The lobby the touch leads to; until it is built, an empty scene of that name stands in for it.
 Scene* namedScene(const char* name) {
     Scene* scene = Scene::create();
     scene->setName(name);
     return scene;
 }
-Scene* tutorialScene() { return namedScene("HelpScene"); }
 
 // Calls `handler` with the pressed button when OK of `box` is released on it.
 void onOk(hMsgbox* box, Ref* target, std::function<void(Ref*)> handler) {
@@ -262,7 +263,7 @@ void TitleScene::onTouchEnded() {
     Node* touch = getChildByTag(kTouchImage);
     if (!touch || !touch->isVisible()) return;
     hGame::get()->playSound("sfx_select.mp3");
-    Scene* next = hGame::get()->helpDone ? createLobbyScene() : tutorialScene();
+    Scene* next = hGame::get()->helpDone ? createLobbyScene() : HelpScene::createScene();
     Director::getInstance()->replaceScene(next, 1.5f, Color3B::BLACK);
 }
 

@@ -267,12 +267,18 @@ void drawPhoneScreen(cairo_t* cr, const Box& b, int n) {
     case 1:  // a well for the swipe lessons
     case 3:  // the well of the board lessons
     case 4: {  // the same well, its top glowing red: a full third column loses
+        // The tutorial's board (scale 0.95, 62 x 60 cells) stands 110 in from the screen's left, its
+        // floor 27 above the screen's bottom; in the last board lesson it is lowered so that its
+        // top row sits 71 below the screen's top.
+        const double col = 62 * 0.95, row = 60 * 0.95;
         Box well{b.x + 40, b.y + 10, 200, b.h - 20};
+        if (n == 3) well = Box{b.x + 110, b.y + 10, 6 * col, b.h - 37};
+        if (n == 4) well = Box{b.x + 110, b.y + 71, 6 * col, b.h - 61};
         draw::roundRect(cr, well, 10);
         draw::fillKeep(cr, Rgb::hex(0x100820, 0.6));
         draw::stroke(cr, Rgb::hex(0xe0404f), 4);
         if (n == 4) {
-            Box danger{well.x + 66, well.y + 4, 66, 60};
+            Box danger{well.x + 2 * col, well.y, col, row};
             draw::roundRect(cr, danger, 8);
             draw::fill(cr, Rgb::hex(0xff3040, 0.55));
         }
@@ -311,7 +317,8 @@ void writeImages(const std::string& out) {
     save(out, "lobby_bgr.png", 1280, 800, lobbyBackground);
     save(out, "lobby_bgr_sub.png", 1280, 800, lobbyForeground);
     save(out, "help_bgr.png", 1280, 800, helpForeground);
-    save(out, "help_bgr_sub.png", 1280, 460, helpSky);
+    // Tall enough to meet the hills, whatever height a cloud is given.
+    save(out, "help_bgr_sub.png", 1280, 720, helpSky);
     save(out, "exp_back.png", 1, 40, expBack);
     save(out, "exp.png", 1, 40, expBar);
     save(out, "effect_blue.png", 400, 400, effectBlue);
