@@ -216,6 +216,8 @@ void HelpScene::onEnter() {
 
 void HelpScene::onExit() {
     if (shown_) *shown_ = false;
+    // A piece stopped in its landing would keep the shared landing-sound gate shut for the next screen.
+    hGame::get()->dropSoundBusy = 0;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     events.removeEventListener(keyListener_);
     events.removeEventListener(touchListener_);
