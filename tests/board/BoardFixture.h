@@ -15,6 +15,7 @@
 #include "board/hMini.h"
 #include "board/hMover.h"
 #include "TwoBoardHost.h"
+#include "WellText.h"
 
 class BoardTest : public GameTest {
 protected:
@@ -54,29 +55,9 @@ protected:
         return -1;
     }
 
-    // Lays out a well from text rows, the first string being the highest row: '.' empty, '1'-'4'
-    // colours, 'X' garbage. The last string is row 0.
-    static void layout(hBoard* bd, const std::vector<std::string>& rows) {
-        const int n = int(rows.size());
-        for (int i = 0; i < n; ++i)
-            for (int c = 0; c < 6 && c < int(rows[i].size()); ++c) {
-                const char ch = rows[i][c];
-                bd->PutMini(c, n - 1 - i, ch == '.' ? Empty : ch == 'X' ? Block : ch - '0');
-            }
-    }
-    // The well as text rows from row `top` down to row 0, in the layout's notation.
-    static std::vector<std::string> picture(const hBoard* bd, int top = 11) {
-        std::vector<std::string> rows;
-        for (int r = top; r >= 0; --r) {
-            std::string line;
-            for (int c = 0; c < 6; ++c) {
-                const int v = bd->grid[c][r];
-                line += v == Empty ? '.' : v == Block ? 'X' : char('0' + v);
-            }
-            rows.push_back(line);
-        }
-        return rows;
-    }
+    // Wells as text, in the notation of WellText.h: the last row string is row 0.
+    static void layout(hBoard* bd, const std::vector<std::string>& rows) { welltext::layout(bd, rows); }
+    static std::vector<std::string> picture(const hBoard* bd, int top = 11) { return welltext::picture(bd, top); }
     static int count(const hBoard* bd, int kind) {
         int n = 0;
         for (int c = 0; c < 6; ++c)

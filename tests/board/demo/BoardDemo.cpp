@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TwoBoardHost.h"
+#include "WellText.h"
 #include "board/hBoardSetup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -17,15 +18,6 @@
 
 namespace {
 engine::Director* director() { return engine::Director::getInstance(); }
-
-void layout(hBoard* b, const std::vector<std::string>& rows) {
-    const int n = int(rows.size());
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 6; ++c) {
-            const char ch = rows[i][c];
-            b->PutMini(c, n - 1 - i, ch == '.' ? Empty : ch == 'X' ? Block : ch - '0');
-        }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +53,8 @@ int main(int argc, char** argv) {
     boards.NewGame(1, 1);  // the first pair is (1, 1)
     // The player's well sets off four chain steps when the pair lands in column 3; the opponent's
     // has a small stack for the garbage to land on.
-    layout(player, {".23...", "334...", "442...", "341...", "221..."});
-    layout(opponent, {"3.....", "24..12", "13.221"});
+    welltext::layout(player, {".23...", "334...", "442...", "341...", "221..."});
+    welltext::layout(opponent, {"3.....", "24..12", "13.221"});
     director()->stepFrame();
     boards.Start();
 
