@@ -1,5 +1,7 @@
 // [Tutorial][Gift] The coin gift at the end of the credits against a canned web service: its three
 // answers, any other code, a failed request, and a reply that comes after the tutorial is gone.
+#include <chrono>
+
 #include "../screens/CannedService.h"
 #include "TutorialTestSupport.h"
 #include "engine/Label.h"
@@ -25,13 +27,18 @@ protected:
         auto* label = b ? b->panel()->getChildByTag<engine::Label>(hMsgbox::kLabel) : nullptr;
         return label ? label->getString() : "<no box>";
     }
-    // Presses the gift button and runs frames until the service has answered and the reply is in.
+    // Presses the gift button and runs frames until the reply has been handled: the gift's sound,
+    // or a message box.
     void askForTheGift() {
-        const int before = service.answered();
         tapNode(gift());
         ASSERT_NE(box(hMsgbox::kTagLoading), nullptr) << "the loading box comes at once";
-        ASSERT_TRUE(webtest::runFramesUntil([&] { return service.answered() == before + 1; }));
-        advance(0.1);
+        ASSERT_TRUE(webtest::runFramesUntil(
+            [&] { return played("sfx_upgrade.mp3") > 0 || box(hMsgbox::kTagMessage) != nullptr; }));
+    }
+    // Frames on real time for a while, so that a reply on its way has arrived.
+    static void runFramesFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        webtest::runFramesUntil([&] { return std::chrono::steady_clock::now() > end; });
     }
 
     webtest::CannedService service;
@@ -94,7 +101,7 @@ TEST_F(TutorialGift, OneRequestAtATime) {
     tapNode(gift());
     service.release();
     ASSERT_TRUE(webtest::runFramesUntil([&] { return service.answered() >= 1; }));
-    advance(0.5);
+    runFramesFor(std::chrono::milliseconds(300));
     EXPECT_EQ(service.answered(), 1);
 }
 
@@ -108,7 +115,7 @@ TEST_F(TutorialGift, AReplyAfterTheTutorialIsGoneIsDropped) {
     ASSERT_EQ(help(), nullptr);
     service.release();
     ASSERT_TRUE(webtest::runFramesUntil([&] { return service.answered() == 1; }));
-    advance(0.5);
+    runFramesFor(std::chrono::milliseconds(300));
     EXPECT_EQ(hGame::get()->coins, 20);
     EXPECT_EQ(played("sfx_upgrade.mp3"), 0);
 }
