@@ -9,7 +9,8 @@ class Sprite;
 
 // Built on hBoard for its geometry, sprites, collision, preview, clearing and gravity; what it leaves
 // out is scoring, garbage, items, the pair sequence, input, the computer, the network and the judge.
-// It has no host, so it can call no screen.
+// It never calls a host, even when one is set; hBoard's match operations (SetGame, NewMini, MoveMini,
+// the items) are not for this board.
 class hBoardHelp : public hBoard {
 public:
     // The lose banner's tag and z-order.

@@ -40,7 +40,6 @@ const Vec2 kBoardAt(655, 400);
 const Vec2 kPairAt(650, 500);
 // Touches with higher identifiers are not looked at.
 constexpr int kLastTouchId = 4;
-constexpr float kFadeSeconds = 0.3f;
 constexpr float kLeaveFade = 1.0f;
 
 }  // namespace
