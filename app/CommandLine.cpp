@@ -11,8 +11,8 @@
 
 #include "engine/Director.h"
 #include "engine/Timing.h"
+#include "DirectScenes.h"
 #include "screens/GalleryScene.h"
-#include "SceneStart.h"
 
 namespace {
 
@@ -56,6 +56,13 @@ bool parseRange(const std::string& text, long lo, long hi, int& out) {
 std::string galleryPages() {
     std::string list;
     for (const std::string& page : GalleryScene::Pages()) list += " " + page;
+    return list;
+}
+
+// The screens --scene opens, as they follow "one of:" in messages.
+std::string sceneNames() {
+    std::string list;
+    for (const DirectScene& s : DirectScenes()) list += " " + s.name;
     return list;
 }
 
@@ -153,17 +160,17 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) {
              return parseRange(v, 0, 11, cl.autoplay) ? "" : "--autoplay wants a stage from 0 to 11, not '" + v + "'";
          }},
-        {"--nickname", "NAME", "with --match or --scene: the nickname to register when no account is stored",
+        {"--nickname", "NAME", "with --match: the nickname to register when no account is stored",
          [](CommandLine& cl, const std::string& v) {
              cl.nickname = v;
              return v.empty() ? std::string("--nickname wants a name") : std::string();
          }},
         {"--scene", "NAME",
-         "open screen NAME instead of the title, after the account as --match does;\n"
+         "open one screen instead of the intro, after the account as --match does;\n"
          "NAME is one of:" + sceneNames(),
          [](CommandLine& cl, const std::string& v) {
              cl.scene = v;
-             return findScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
+             return FindDirectScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
          }},
         {"--step", "N",
          "with --scene tutorial: start at step N in the order the tutorial shows\n"
@@ -182,8 +189,8 @@ std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',')
 
 // The checks between options, made once every option is read.
 std::string crossCheck(const CommandLine& cl) {
-    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || (!cl.nickname.empty() && cl.scene.empty())))
-        return "--stage, --autoplay and --nickname need --match MODE (--nickname also goes with --scene)";
+    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty()))
+        return "--stage, --autoplay and --nickname need --match MODE";
     if (cl.stage >= 0 && cl.match != 3) return "--stage needs --match 3: only the computer match has stage cards";
     if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
     if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))

@@ -38,7 +38,7 @@ struct CommandLine {
     int autoplay = -1;
     // The nickname to register when no account is stored; generated when empty.
     std::string nickname;
-    // A screen of the --scene table to open instead of the intro, after the account.
+    // Opens this screen (a name of DirectScenes) instead of the intro, after the account when it needs one.
     std::string scene;
     // With --scene tutorial: the step position to start at (0-10); -1 the beginning.
     int step = -1;

@@ -41,8 +41,8 @@ std::string generatedNickname() {
 }
 
 void openScreen() {
-    if (options_.scene) {
-        Director::getInstance()->replaceScene(options_.scene());
+    if (options_.screen) {
+        Director::getInstance()->replaceScene(options_.screen());
         opened_ = true;
         return;
     }

@@ -5,15 +5,17 @@
 #include <functional>
 #include <string>
 
-#include "engine/Scene.h"
+namespace engine {
+class Scene;
+}
 
 struct MatchStartOptions {
     int mode = 0;          // a PlayMode
     int stage = -1;        // mode 3: stage card to choose (opened in memory for this run); -1 none
     int autoplay = -1;     // the computer stage that steers the player's board; -1 the player does
     std::string nickname;  // registered when no account is stored; generated when empty
-    // When set, the screen opened instead of the match screen (kelo --scene); `mode` is then unused.
-    std::function<engine::Scene*()> scene;
+    // Another screen to open once the account is had, instead of the match screen (kelo --scene).
+    std::function<engine::Scene*()> screen;
 };
 
 class MatchStart {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "DirectScenes.h"
 #include "MatchStart.h"
-#include "SceneStart.h"
 #include "screens/GalleryScene.h"
 #include "shell/GameApp.h"
 #include "Screenshots.h"
@@ -138,13 +138,18 @@ int main(int argc, char** argv) {
     }
     // The gallery takes the intro's place once the launch has set the language and the screen fit.
     if (!cl->gallery.empty()) engine::Director::getInstance()->runWithScene(GalleryScene::createScene(cl->gallery));
-    if (const SceneEntry* entry = findScene(cl->scene)) {
-        MatchStart::Begin({0, -1, -1, cl->nickname, [entry, &cl] { return entry->open(*cl); }});
-        MatchStart::WaitForAccount(kAccountSeconds);
-        if (MatchStart::failed()) return 1;
+    SetTutorialStep(cl->step);
+    if (const DirectScene* scene = FindDirectScene(cl->scene)) {
+        if (!scene->needsAccount) {
+            engine::Director::getInstance()->runWithScene(scene->create());
+        } else {
+            MatchStart::Begin({0, -1, -1, "", scene->create});
+            MatchStart::WaitForAccount(kAccountSeconds);
+            if (MatchStart::failed()) return 1;
+        }
     }
     if (cl->match) {
-        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, nullptr});
+        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}});
         MatchStart::WaitForAccount(kAccountSeconds);
         if (MatchStart::failed()) return 1;
     }
