@@ -166,9 +166,9 @@ const std::vector<Option>& options() {
              return v.empty() ? std::string("--nickname wants a name") : std::string();
          }},
         {"--scene", "NAME",
-         "open one screen instead of the intro: title, lobby, upgrade or controls\n"
-         "(the lobby with that panel open), pad (the layout editor); all but the\n"
-         "title first need an account, as --match does",
+         "open one screen instead of the intro; NAME is one of:" + sceneNames() +
+             "\n(upgrade and controls: the lobby with that panel open; pad: the layout\n"
+             "editor); all but the title first need an account, as --match does",
          [](CommandLine& cl, const std::string& v) {
              cl.scene = v;
              return FindDirectScene(v) ? "" : "--scene wants one of:" + sceneNames() + ", not '" + v + "'";
@@ -185,6 +185,12 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) {
              cl.join = v;
              return v.empty() ? std::string("--join wants a nickname") : std::string();
+         }},
+        {"--step", "N",
+         "with --scene tutorial: start at step N in the order the tutorial shows\n"
+         "them, 0 the introduction to 10 the credits",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 0, 10, cl.step) ? "" : "--step wants a step from 0 to 10, not '" + v + "'";
          }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
@@ -206,6 +212,7 @@ std::string crossCheck(const CommandLine& cl) {
     if (cl.match != 0 && !cl.gallery.empty()) return "--match and --gallery each open a screen of their own; give one";
     if (!cl.scene.empty() && (cl.match != 0 || !cl.gallery.empty()))
         return "--scene, --match and --gallery each open a screen of their own; give one";
+    if (cl.step >= 0 && cl.scene != "tutorial") return "--step needs --scene tutorial";
     for (const TimedScreenshot& shot : cl.screenshotsAt) {
         const double last = double(cl.frames) * engine::Director::kFrameSeconds;
         if (cl.frames >= 0 && shot.seconds > last + engine::kTimeTolerance)

@@ -45,6 +45,8 @@ struct CommandLine {
     // Mode 2: make a room, or join the room of the player with this nickname.
     bool makeRoom = false;
     std::string join;
+    // With --scene tutorial: the step position to start at (0-10); -1 the beginning.
+    int step = -1;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -20,3 +20,5 @@ struct DirectScene {
 const std::vector<DirectScene>& DirectScenes();
 // The screen called `name`, or null.
 const DirectScene* FindDirectScene(const std::string& name);
+// --step N: the tutorial opens at step position N (0-10) instead of its introduction.
+void SetTutorialStep(int step);

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
         hGame::get()->padType = cl->controls;
         hGame::StoreInt("JOYPADTYPE", cl->controls);
     }
+    SetTutorialStep(cl->step);
     if (const DirectScene* scene = FindDirectScene(cl->scene)) {
         if (!scene->needsAccount) {
             engine::Director::getInstance()->runWithScene(scene->create());

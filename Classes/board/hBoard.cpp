@@ -50,39 +50,44 @@ Vec2 hBoard::HomePosition(int column, int row) {
 hBoard* hBoard::createBoard() {
     hBoard* b = new hBoard();
     b->autorelease();
-    b->setContentSize(Size(board::kWellWidth, board::kWellHeight));
-    b->setAnchorPoint(Vec2(0, 0));
+    b->BuildWell();
+    return b;
+}
+
+void hBoard::BuildWell() {
+    setContentSize(Size(board::kWellWidth, board::kWellHeight));
+    setAnchorPoint(Vec2(0, 0));
 
     Sprite* stencil = hUtil::CreateSpriteGame(Rect(988, 0, 422, 770));
     stencil->setPosition(kCentre);
     ClippingNode* clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(0);
-    b->addChild(clip, 1, kClipTag);
-    b->clip_ = clip;
+    addChild(clip, 1, kClipTag);
+    clip_ = clip;
     clip->addChild(Layer::create(), kOverlayTag, kOverlayTag);
     clip->addChild(Layer::create(), 2, kMagnetLayerTag);
 
     for (int r = 0; r < board::kSpriteRows; ++r)
         for (int c = 0; c < board::kColumns; ++c) {
-            b->grid[c][r] = Empty;
+            grid[c][r] = Empty;
             hMini* m = hMini::createMini(Empty);
             m->setVisible(false);
             m->setPosition(HomePosition(c, r));
-            m->setOwner(b);
+            m->setOwner(this);
             const int tag = board::CellTag(c, r);
             clip->addChild(m, tag, tag);
-            b->minis_[c][r] = m;
+            minis_[c][r] = m;
         }
 
-    b->mover_ = hMover::create();
-    b->mover_->setVisible(false);
-    clip->addChild(b->mover_, kMoverTag, kMoverTag);
+    mover_ = hMover::create();
+    mover_->setVisible(false);
+    clip->addChild(mover_, kMoverTag, kMoverTag);
 
     for (int i = 0; i < 2; ++i) {
         Sprite* p = Sprite::create(board::kPanels, Rect(0, 0, 2, 2));
         p->setOpacity(0);
         clip->addChild(p, 3, i == 0 ? kPreviewFirstTag : kPreviewSecondTag);
-        (i == 0 ? b->previewFirst_ : b->previewSecond_) = p;
+        (i == 0 ? previewFirst_ : previewSecond_) = p;
     }
 
     Sprite* marker = Sprite::create(board::kPanels, Rect(640, 310, 64, 62));
@@ -92,7 +97,7 @@ hBoard* hBoard::createBoard() {
                                                              OrbitTurn::create(0.3f, 180, 180), DelayTime::create(3))));
     clip->addChild(marker, 1, kMarkerTag);
 
-    b->addChild(Layer::create(), kBubbleLayerTag, kBubbleLayerTag);
+    addChild(Layer::create(), kBubbleLayerTag, kBubbleLayerTag);
 
     Layer* items = Layer::create();
     for (int i = 0; i < 3; ++i) {
@@ -100,9 +105,8 @@ hBoard* hBoard::createBoard() {
         icon->setVisible(false);
         items->addChild(icon, ItemIconTag(CloudItem + i), ItemIconTag(CloudItem + i));
     }
-    b->addChild(items, kItemLayerTag, kItemLayerTag);
-    b->itemLayer_ = items;
-    return b;
+    addChild(items, kItemLayerTag, kItemLayerTag);
+    itemLayer_ = items;
 }
 
 void hBoard::Create(bool isOpponent, bool isNetworked) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <utility>
 
 #include "board/PacketData.h"
@@ -306,6 +307,16 @@ public:
 protected:
     hBoard() = default;
 
+    // For boards built on this one (the tutorial's): createBoard's fixed children, on this board.
+    void BuildWell();
+    // Every cell to 0 and every sprite idle and hidden at home.
+    void ClearWell();
+    // DelMini up to its scoring: marks the groups of four or more and the garbage beside them, starts
+    // their deletion and counts them into `clearedTotal`, which it returns.
+    int ClearGroups();
+    // The sound of chain step `chain` under `stem` ("sfx_combo" gives "sfx_combo1.mp3"); 7 and beyond share 7's.
+    static std::string ChainSound(const char* stem, int chain);
+
 private:
     using Marks = int[board::kColumns][board::kRows];
 
@@ -313,8 +324,6 @@ private:
     bool IsPlayer() const { return getTag() == kPlayerTag; }
     hBoard* Other() const;
     int ColumnHeight(int column, int rows) const;
-    // Every cell to 0 and every sprite idle and hidden at home.
-    void ClearWell();
 
     // Cycle: one run; `online` takes the reports and waits of the networked boards.
     void Cycle(float dt, bool online);

@@ -134,7 +134,7 @@ void hBoard::CheckBlock(int column, int row) {
     if (row < board::kRows - 1) mark(column, row + 1);
 }
 
-void hBoard::DelMini() {
+int hBoard::ClearGroups() {
     std::memset(groupSize, 0, sizeof(groupSize));
     for (int r = board::kRows - 1; r >= 0; --r)
         for (int c = board::kColumns - 1; c >= 0; --c) {
@@ -162,7 +162,11 @@ void hBoard::DelMini() {
             m->RunDelete();
         }
 
-    if (clearedTotal <= 0) return;
+    return clearedTotal;
+}
+
+void hBoard::DelMini() {
+    if (ClearGroups() <= 0) return;
     ++chainSteps;
     ++chain;
     maxChain = std::max(maxChain, chain);
@@ -178,14 +182,14 @@ void hBoard::DelMini() {
     attackTotal += attack;
 
     hGame* game = hGame::get();
-    const int step = std::min(chain, 7);
-    char file[32];
-    std::snprintf(file, sizeof(file), "sfx_combo%d.mp3", step);
-    game->playSound(file);
-    if (IsPlayer() && gameOver == 0) {
-        std::snprintf(file, sizeof(file), "vo_combo%d.mp3", step);
-        game->playSound(file);
-    }
+    game->playSound(ChainSound("sfx_combo", chain).c_str());
+    if (IsPlayer() && gameOver == 0) game->playSound(ChainSound("vo_combo", chain).c_str());
+}
+
+std::string hBoard::ChainSound(const char* stem, int chain) {
+    char file[48];
+    std::snprintf(file, sizeof(file), "%s%d.mp3", stem, std::min(chain, 7));
+    return file;
 }
 
 void hBoard::DeleteEffect(hMini* piece) {

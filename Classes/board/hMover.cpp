@@ -2,6 +2,7 @@
 #include "board/hMover.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Actions.h"
 #include "board/hBoardTypes.h"
@@ -11,6 +12,9 @@ using namespace engine;
 
 namespace {
 constexpr Vec2 kPivotPlace(31, 31);
+// Below the pair, where Reset parks the pieces and the tutorial's drop lets them land.
+constexpr Vec2 kParkedPivot(31, -208);
+constexpr Vec2 kParkedSecond(31, -149);
 constexpr Vec2 kPlaces[4] = {{31, 90}, {93, 30}, {31, -30}, {-31, 30}};
 constexpr int kGlowAction = 1;
 
@@ -70,6 +74,9 @@ hMover* hMover::create() {
 }
 
 void hMover::NewMinis(int first, int second) {
+    // The tutorial's drop anchors the pieces at their bottoms; a pair holds them by their centres.
+    pivot_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    second_->setAnchorPoint(Vec2(0.5f, 0.5f));
     pivot_->ChangeMini(first, 0);
     second_->ChangeMini(second, 0);
     glow_->ChangeMini(first, 0);
@@ -115,10 +122,12 @@ void hMover::Chase(float dt) {
 }
 
 void hMover::Reset() {
-    pivot_->stopAllActions();
-    second_->stopAllActions();
-    pivot_->setPosition(Vec2(31, -208));
-    second_->setPosition(Vec2(31, -149));
+    // Stopped mid-drop, a piece would stay busy (ignoring the next drop) and could keep the shared
+    // landing-sound gate shut; ResetPiece ends both, and the pieces stay shown.
+    for (auto [piece, at] : {std::pair{pivot_, kParkedPivot}, std::pair{second_, kParkedSecond}}) {
+        piece->ResetPiece(at);
+        piece->setVisible(true);
+    }
 }
 
 void hMover::HelpQucikAni(int first, int second) {
@@ -127,8 +136,8 @@ void hMover::HelpQucikAni(int first, int second) {
     second_->setAnchorPoint(Vec2(0.5f, 0));
     pivot_->ChangeMini(first, 0);
     second_->ChangeMini(second, 0);
-    pivot_->setPosition(Vec2(31, -208));
-    second_->setPosition(Vec2(31, -149));
+    pivot_->setPosition(kParkedPivot);
+    second_->setPosition(kParkedSecond);
     pivot_->MoveAction(3, 0, hMini::DropFall);
     second_->MoveAction(3, 1, hMini::DropFall);
 }

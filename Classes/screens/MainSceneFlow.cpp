@@ -30,13 +30,6 @@ constexpr float kLeaveFade = 1.0f;
 
 void leaveFor(Scene* next) { Director::getInstance()->replaceScene(next, kLeaveFade, Color3B::BLACK); }
 
-// The box that holds a pressed box button: the parent of the button's panel.
-hMsgbox* boxOf(Ref* button) {
-    auto* node = dynamic_cast<Node*>(button);
-    Node* panel = node ? node->getParent() : nullptr;
-    return panel ? dynamic_cast<hMsgbox*>(panel->getParent()) : nullptr;
-}
-
 }  // namespace
 
 void MainScene::Ready(float) {
@@ -245,13 +238,13 @@ void MainScene::ShowMessage(const char* key, void (MainScene::*handler)(Ref*, Co
 
 void MainScene::MsgGoLobby(Ref* button, ControlEvent) {
     hGame::get()->playSound("sfx_drop.mp3");
-    if (hMsgbox* box = boxOf(button)) box->Delete();
+    if (hMsgbox* box = hMsgbox::OfButton(button)) box->Delete();
     leaveFor(TitleScene::createLobbyScene());
 }
 
 void MainScene::MsgGoTitle(Ref* button, ControlEvent) {
     hGame::get()->playSound("sfx_drop.mp3");
-    if (hMsgbox* box = boxOf(button)) box->Delete();
+    if (hMsgbox* box = hMsgbox::OfButton(button)) box->Delete();
     leaveFor(TitleScene::createScene());
     hGame::hideAd();
 }
@@ -264,7 +257,7 @@ void MainScene::MsgGoUpdate(Ref* button, ControlEvent event) {
 void MainScene::MsgHideDefault(Ref* button, ControlEvent) {
     hGame* game = hGame::get();
     game->playSound("sfx_drop.mp3");
-    hMsgbox* box = boxOf(button);
+    hMsgbox* box = hMsgbox::OfButton(button);
     if (box && box->getTag() == hMsgbox::kTagLevelUp) {
         game->stopBgm();
         game->playBgm("bgm_wait.mp3");

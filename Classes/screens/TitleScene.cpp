@@ -2,6 +2,8 @@
 // and the way on.
 #include "screens/TitleScene.h"
 
+#include "screens/HelpScene.h"
+
 #include "shell/LocalizedString.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionFade.h"
@@ -24,27 +26,12 @@ using namespace engine;
 
 namespace {
 
-// The tutorial the touch leads to; until it is built, an empty scene of that name stands in.
-Scene* namedScene(const char* name) {
-    Scene* scene = Scene::create();
-    scene->setName(name);
-    return scene;
-}
-Scene* tutorialScene() { return namedScene("HelpScene"); }
-
 // Calls `handler` with the pressed button when OK of `box` is released on it.
 void onOk(hMsgbox* box, Ref* target, std::function<void(Ref*)> handler) {
     auto* ok = box->panel()->getChildByTag<ControlButton>(hMsgbox::kOk);
     ok->addTargetWithActionForControlEvents(
         target, [handler = std::move(handler)](Ref* sender, ControlEvent) { handler(sender); },
         ControlEvent::TouchUpInside);
-}
-
-// The box that holds a pressed box button: the parent of the button's panel.
-hMsgbox* boxOf(Ref* button) {
-    auto* node = dynamic_cast<Node*>(button);
-    Node* panel = node ? node->getParent() : nullptr;
-    return panel ? dynamic_cast<hMsgbox*>(panel->getParent()) : nullptr;
 }
 
 }  // namespace
@@ -188,13 +175,13 @@ void TitleScene::RegOk() {
 
 void TitleScene::RegAlreadyOk(Ref* sender) {
     hGame::get()->playSound("sfx_drop.mp3");
-    if (hMsgbox* box = boxOf(sender)) box->Delete();
+    if (hMsgbox* box = hMsgbox::OfButton(sender)) box->Delete();
     if (auto* nick = getChildByTag<hMsgbox>(hMsgbox::kTagNickname)) nick->Show();
 }
 
 void TitleScene::RegErrorOk(Ref* sender) {
     hGame::get()->playSound("sfx_drop.mp3");
-    if (hMsgbox* box = boxOf(sender)) box->Delete();
+    if (hMsgbox* box = hMsgbox::OfButton(sender)) box->Delete();
     StartRegistration();
 }
 
@@ -263,7 +250,7 @@ void TitleScene::onTouchEnded() {
     Node* touch = getChildByTag(kTouchImage);
     if (!touch || !touch->isVisible()) return;
     hGame::get()->playSound("sfx_select.mp3");
-    Scene* next = hGame::get()->helpDone ? createLobbyScene() : tutorialScene();
+    Scene* next = hGame::get()->helpDone ? createLobbyScene() : HelpScene::createScene();
     Director::getInstance()->replaceScene(next, 1.5f, Color3B::BLACK);
 }
 

@@ -3,6 +3,7 @@
 #include "Images.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "Motifs.h"
 #include "SheetTable.h"
@@ -218,36 +219,43 @@ void padPreview(cairo_t* cr, const Box& b, int type) {
 }
 
 void credits(cairo_t* cr, const Box& b) {
-    // Two columns of 512 x 1024 that the tutorial rolls one after the other.
-    struct Line { double size; const char* text; };
-    const Line upper[] = {{64, "KELO KELO"},   {30, ""},        {30, "GAME DESIGN"},  {38, "The Kelo Kelo Team"},
-                          {30, ""},            {30, "PROGRAMMING"}, {38, "Board and Rules"}, {38, "Online Play"},
-                          {38, "Screens and Menus"}, {30, ""}, {30, "ART"}, {38, "Pieces and Wells"},
-                          {38, "Buttons and Icons"}, {30, ""}, {30, "SOUND"}, {38, "Music and Effects"}};
-    const Line lower[] = {{30, "TUTORIAL"},   {38, "Hand and Phone"}, {30, ""}, {30, "TESTING"},
-                          {38, "Every Late Night"}, {30, ""}, {30, "SPECIAL THANKS"}, {38, "Every Player"},
-                          {38, "Friends and Families"}, {30, ""}, {30, ""}, {48, "THANK YOU"},
-                          {48, "FOR PLAYING!"}};
+    // Two columns of 512 x 1024 that the tutorial rolls one after the other: the game and the team
+    // that made it, then the libraries and fonts it is built with and their licences.
+    enum Kind { Title, Heading, Name, Licence, Gap };
+    struct Line { Kind kind; const char* text; };
+    const Line upper[] = {{Title, "KELO KELO"},   {Gap, ""},          {Heading, "GAME DESIGN"},
+                          {Name, "The Kelo Kelo Team"}, {Gap, ""},   {Heading, "PROGRAMMING"},
+                          {Name, "Board and Rules"}, {Name, "Online Play"}, {Name, "Screens and Menus"},
+                          {Gap, ""},          {Heading, "ART"},      {Name, "Pieces and Wells"},
+                          {Name, "Buttons and Icons"}, {Gap, ""},    {Heading, "SOUND"},
+                          {Name, "Music and Effects"}};
+    const Line lower[] = {{Heading, "BUILT WITH"},     {Name, "SDL2, SDL2_image,"},   {Name, "SDL2_mixer, SDL2_ttf"},
+                          {Licence, "zlib licence"},   {Name, "libcurl"},             {Licence, "curl licence"},
+                          {Name, "pugixml"},           {Licence, "MIT licence"},      {Name, "CLI11"},
+                          {Licence, "BSD 3-clause licence"}, {Gap, ""},               {Heading, "FONTS"},
+                          {Name, "Nanum Barun Gothic"}, {Name, "League Spartan"},     {Licence, "SIL Open Font Licence 1.1"},
+                          {Name, "VL Gothic"},         {Licence, "VL Gothic licence (BSD style)"}};
+    const double sizes[] = {52, 30, 34, 24, 24};
     TextStyle s;
     s.outlineWidth = 5;
-    double y = 80;
-    for (const Line& l : upper) {
-        s.size = l.size;
-        s.fill = l.size == 30 ? Rgb::hex(0xffe07a) : ink::white;
-        if (*l.text) drawWord(cr, l.text, Box{b.x + 16, y, 480, l.size * 1.3}, s);
-        y += l.size * 1.6;
-    }
+    auto column = [&](const Line* lines, int count, double x, double y) {
+        for (int i = 0; i < count; ++i) {
+            const Line& l = lines[i];
+            s.size = sizes[l.kind];
+            s.fill = l.kind == Heading ? Rgb::hex(0xffe07a) : l.kind == Licence ? Rgb::hex(0xb8c8ff) : ink::white;
+            if (*l.text) drawWord(cr, l.text, Box{x + 16, y, 480, s.size * 1.3}, s);
+            y += s.size * (l.kind == Name ? 1.35 : 1.55);
+        }
+    };
+    column(upper, int(std::size(upper)), b.x, 80);
     motif::piece(cr, Box{b.x + 160, 900, 64, 62}, 1, 4);
     motif::piece(cr, Box{b.x + 222, 900, 64, 62}, 1, 8);
     motif::piece(cr, Box{b.x + 300, 900, 64, 62}, 3, 0);
-    y = 60;
-    for (const Line& l : lower) {
-        s.size = l.size;
-        s.fill = l.size == 30 ? Rgb::hex(0xffe07a) : ink::white;
-        if (*l.text) drawWord(cr, l.text, Box{b.x + 512 + 16, y, 480, l.size * 1.3}, s);
-        y += l.size * 1.6;
-    }
-    draw::coin(cr, b.x + 512 + 256, 900, 50);
+    column(lower, int(std::size(lower)), b.x + 512, 40);
+    // The last lines stay in the window when the roll stops, over the gift button.
+    const Line ending[] = {{Title, "THANK YOU"}, {Title, "FOR PLAYING!"}};
+    column(ending, 2, b.x + 512, 815);
+    draw::coin(cr, b.x + 512 + 256, 993, 27);
 }
 
 }  // namespace
@@ -267,12 +275,18 @@ void drawPhoneScreen(cairo_t* cr, const Box& b, int n) {
     case 1:  // a well for the swipe lessons
     case 3:  // the well of the board lessons
     case 4: {  // the same well, its top glowing red: a full third column loses
+        // The tutorial's board (scale 0.95, 62 x 60 cells) stands 110 in from the screen's left, its
+        // floor 27 above the screen's bottom; in the last board lesson it is lowered so that its
+        // top row sits 71 below the screen's top.
+        const double col = 62 * 0.95, row = 60 * 0.95;
         Box well{b.x + 40, b.y + 10, 200, b.h - 20};
+        if (n == 3) well = Box{b.x + 110, b.y + 10, 6 * col, b.h - 37};
+        if (n == 4) well = Box{b.x + 110, b.y + 71, 6 * col, b.h - 61};
         draw::roundRect(cr, well, 10);
         draw::fillKeep(cr, Rgb::hex(0x100820, 0.6));
         draw::stroke(cr, Rgb::hex(0xe0404f), 4);
         if (n == 4) {
-            Box danger{well.x + 66, well.y + 4, 66, 60};
+            Box danger{well.x + 2 * col, well.y, col, row};
             draw::roundRect(cr, danger, 8);
             draw::fill(cr, Rgb::hex(0xff3040, 0.55));
         }
@@ -311,7 +325,8 @@ void writeImages(const std::string& out) {
     save(out, "lobby_bgr.png", 1280, 800, lobbyBackground);
     save(out, "lobby_bgr_sub.png", 1280, 800, lobbyForeground);
     save(out, "help_bgr.png", 1280, 800, helpForeground);
-    save(out, "help_bgr_sub.png", 1280, 460, helpSky);
+    // Tall enough to meet the hills, whatever height a cloud is given.
+    save(out, "help_bgr_sub.png", 1280, 720, helpSky);
     save(out, "exp_back.png", 1, 40, expBack);
     save(out, "exp.png", 1, 40, expBar);
     save(out, "effect_blue.png", 400, 400, effectBlue);
