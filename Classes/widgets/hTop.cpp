@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "screens/HelpScene.h"
 #include "shell/LocalizedString.h"
 #include "shell/hGame.h"
 #include "shell/hUtil.h"
@@ -307,20 +308,6 @@ void hTop::Change3() {
     m->getChildByTag(kTutorialButton)->setVisible(false);
 }
 
-void hTop::showStandIn() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByTag(hMsgbox::kTagMessage)) return;
-    hMsgbox* box = hMsgbox::createOK(LocalizedString::Create("COMINGSOON"));
-    scene->addChild(box, hMsgbox::kTagMessage, hMsgbox::kTagMessage);
-    box->panel()->getChildByTag<ControlButton>(hMsgbox::kOk)->addTargetWithActionForControlEvents(
-        box, [box](Ref*, ControlEvent) {
-            hGame::get()->playSound("sfx_drop.mp3");
-            box->Delete();
-        },
-        ControlEvent::TouchUpInside);
-    box->Show();
-}
-
 void hTop::touchUpInsideAction(Ref* sender, ControlEvent) {
     hGame* game = hGame::get();
     switch (static_cast<Node*>(sender)->getTag()) {
@@ -353,7 +340,7 @@ void hTop::touchUpInsideAction(Ref* sender, ControlEvent) {
         break;
     case kTutorialButton:
         game->playSound("sfx_drop.mp3");
-        showStandIn();
+        Director::getInstance()->replaceScene(HelpScene::createScene(), 1.0f, Color3B::BLACK);
         break;
     default:
         break;

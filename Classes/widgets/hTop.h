@@ -60,5 +60,4 @@ private:
     void toggleMenu();
     void setIcon(int icon, int value);
     void layoutMenu(float width, engine::Rect picture, float firstX);
-    void showStandIn();
 };

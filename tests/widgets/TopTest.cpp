@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "widgets/hMsgbox.h"
+#include "screens/HelpScene.h"
 #include "widgets/hTop.h"
 
 using engine::ControlButton;
@@ -178,23 +179,16 @@ TEST_F(Top, OptionsMenuPopsOpenAndClosesAndHideClosesWhatIsOpen) {
     EXPECT_EQ(top->menu()->getNumberOfRunningActions(), 0);
 }
 
-TEST_F(Top, TheTutorialOpensAStandInThatLeadsBackAndTheControlsAreTheLobbys) {
+TEST_F(Top, TheTutorialButtonOpensTheTutorialAndTheControlsAreTheLobbys) {
     top = make(false);
     press(top->menu(), hTop::kControlsButton);
     EXPECT_EQ(scene->getChildByTag(hMsgbox::kTagMessage), nullptr) << "the lobby wires the controls button";
-    for (int tag : {hTop::kTutorialButton}) {
-        press(top->menu(), tag);
-        auto* box = scene->getChildByTag<hMsgbox>(hMsgbox::kTagMessage);
-        ASSERT_NE(box, nullptr) << tag;
-        EXPECT_EQ(box->panel()->getChildByTag<engine::Label>(hMsgbox::kLabel)->getString(), "COMINGSOON")
-            << "the key itself without string tables";
-        press(top->menu(), tag);  // one stand-in at a time
-        advance(0.4);
-        press(box->panel(), hMsgbox::kOk);
-        advance(0.4);
-        EXPECT_EQ(scene->getChildByTag(hMsgbox::kTagMessage), nullptr) << "back where the player was";
-        EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
-    }
+    press(top->menu(), hTop::kTutorialButton);
+    advance(1.1);  // the fade through black
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, scene);
+    EXPECT_NE(dynamic_cast<HelpScene*>(running->getChildren().front().get()), nullptr);
+    EXPECT_EQ(sounds("sfx_drop.mp3"), 1);
 }
 
 }  // namespace

@@ -48,8 +48,6 @@ const std::vector<Words>& messages() {
             {"COINONCE", "The gift can be received only once.", "선물은 한 번만 받을 수 있습니다.",
              "プレゼントは一度だけ受け取れます。"},
             {"PLEASEWAIT", "Please wait...", "잠시만 기다려 주세요...", "しばらくお待ちください..."},
-            {"COMINGSOON", "This screen is still to come./nIt will open here soon.", "아직 준비 중인 화면입니다./n곧 열립니다.",
-             "この画面はまだ準備中です。/nもうすぐ開きます。"},
             {"DISCONNECT", "The connection was lost.", "연결이 끊어졌습니다.", "接続が切れました。"},
             {"SAVEFAIL", "Your settings cannot be saved./nThey are kept until you quit.",
              "설정을 저장할 수 없습니다./n게임을 끝낼 때까지만 유지됩니다.",
