@@ -205,8 +205,7 @@ void hTop::buildMenu() {
     for (const auto& s : screens) {
         ControlButton* button = hUtil::CreateDefaultButton(s.picture);
         button->setPosition(s.tag == kControlsButton ? 370 : 470, 60);
-        // The lobby wires the controls button to its panel; until the tutorial is built, its button
-        // leads to the stand-in.
+        // The lobby wires the controls button to its panel; the tutorial's is the bar's own.
         if (s.tag == kTutorialButton)
             button->addTargetWithActionForControlEvents(this, &hTop::touchUpInsideAction, ControlEvent::TouchUpInside);
         menu->addChild(button, s.tag, s.tag);
