@@ -9,9 +9,6 @@
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "online/hAccount.h"
-#include "online/hWeb.h"
-#include "online/hWebReply.h"
 #include "screens/LobbyScene.h"
 #include "widgets/hJoyset.h"
 #include "widgets/hMsgbox.h"
@@ -58,19 +55,6 @@ protected:
         auto* box = lobby()->getChildByTag<hMsgbox>(tag);
         auto* label = box ? box->panel()->getChildByTag<engine::Label>(hMsgbox::kLabel) : nullptr;
         return label ? label->getString() : "<no box>";
-    }
-    // Registers `nickname` with the configured web service and keeps the account, as the title does.
-    static bool registerAccount(const std::string& nickname) {
-        bool done = false;
-        hWeb::send(hWeb::load().NewUser(nickname), [&](engine::HttpClient*, const engine::HttpResponse& response) {
-            const hWebReply reply = hWebReply::Read(&response);
-            if (reply.status == hWebReply::Status::Read && reply.code == hWebReply::kDone) {
-                hAccount::WriteProfile(hWebProfile::From(reply), true);
-                hAccount::StoreIdentity();
-            }
-            done = true;
-        });
-        return webtest::runFramesUntil([&] { return done; }) && !hGame::get()->userKey.empty();
     }
     int played(const std::string& file) const {
         const auto effects = audio->effectsPlayed();

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         writeSettings(service.settings());
-        ASSERT_TRUE(registerAccount("walker"));
+        ASSERT_TRUE(webtest::registerAccount("walker"));
         hGame::get()->helpDone = 1;
     }
     // Fades run on game time.

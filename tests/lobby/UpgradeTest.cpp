@@ -98,7 +98,7 @@ protected:
     void SetUp() override {
         Upgrade::SetUp();
         writeSettings(service.settings());
-        ASSERT_TRUE(registerAccount("buyer"));
+        ASSERT_TRUE(webtest::registerAccount("buyer"));
     }
     // The balance the service holds for the account.
     int serviceCoins() {

@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         writeSettings(service.settings());
-        ASSERT_TRUE(registerAccount("reporter"));
+        ASSERT_TRUE(webtest::registerAccount("reporter"));
     }
     webtest::LoopbackWebService service;
 };

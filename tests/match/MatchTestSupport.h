@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "MatchScreenAccess.h"
 #include "WebTestSupport.h"
 #include "board/hBoard.h"
 #include "engine/ControlButton.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
-#include "online/hAccount.h"
-#include "online/hWeb.h"
-#include "online/hWebReply.h"
 #include "screens/MainScene.h"
 #include "widgets/hInfo.h"
 #include "widgets/hMsgbox.h"
@@ -40,7 +38,7 @@ private:
     std::shared_ptr<std::vector<std::string>> calls_;
 };
 
-class MatchTest : public webtest::GameTest {
+class MatchTest : public webtest::GameTest, public MatchScreenAccess {
 protected:
     void SetUp() override {
         webtest::GameTest::SetUp();
@@ -52,17 +50,6 @@ protected:
         engine::HostBridge::install(nullptr);
     }
 
-    // A new match screen in `mode` as the running scene, after its first frame.
-    MainScene* enter(int mode) {
-        hGame::get()->gameMode = mode;
-        Director::getInstance()->runWithScene(MainScene::createScene());
-        Director::getInstance()->stepFrame();
-        return screen();
-    }
-    MainScene* screen() const { return MainScene::running(); }
-    hBoard* player() const { return screen()->playerBoard(); }
-    hBoard* opponent() const { return screen()->opponentBoard(); }
-    Node* room() const { return screen()->getChildByTag(MainScene::kRoomLayer); }
     ControlButton* card(int stage) const { return room()->getChildByTag<ControlButton>(MainScene::kFirstCard + stage); }
     bool shown(int tag) const {
         Node* n = screen()->getChildByTag(tag);
@@ -87,19 +74,6 @@ protected:
     void playStage(int stage) {
         screen()->touchUpInsideSingleBattle(card(stage), ControlEvent::TouchUpInside);
         advance(0.5 + 2.4);
-    }
-    // Registers `nickname` with `service` and loads its profile, as the title does.
-    static bool registerAccount(const std::string& nickname) {
-        bool done = false;
-        hWeb::send(hWeb::load().NewUser(nickname), [&](engine::HttpClient*, const engine::HttpResponse& response) {
-            const hWebReply reply = hWebReply::Read(&response);
-            if (reply.status == hWebReply::Status::Read && reply.code == hWebReply::kDone) {
-                hAccount::WriteProfile(hWebProfile::From(reply), true);
-                hAccount::StoreIdentity();
-            }
-            done = true;
-        });
-        return webtest::runFramesUntil([&] { return done; }) && !hGame::get()->userKey.empty();
     }
 
     std::shared_ptr<std::vector<std::string>> hostCalls = std::make_shared<std::vector<std::string>>();

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         writeSettings(service.settings());
-        ASSERT_TRUE(registerAccount("autoplay"));
+        ASSERT_TRUE(webtest::registerAccount("autoplay"));
         srand48(testSeed());
     }
     // Mode 3 with stage card `card` chosen by the screen and the player's board steered by `stage`.

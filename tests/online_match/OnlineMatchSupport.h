@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "MatchScreenAccess.h"
 #include "LoopbackPeer.h"
 #include "SocketTestSupport.h"
 #include "board/hBoard.h"
@@ -44,7 +45,8 @@ inline std::string opponentEnters(const std::string& name = "Oto") {
     return msg(hMessage::kUserJoin, {"3", "1480", "2", "2", "0", "0", "1", "4", "5", "6", name});
 }
 
-class OnlineMatchTest : public GameTest {
+// Entering the screen does not connect it yet: the connection comes with its delay (`connect`).
+class OnlineMatchTest : public GameTest, public MatchScreenAccess {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -69,17 +71,6 @@ protected:
         GameTest::TearDown();
     }
 
-    // A new match screen in `mode` as the running scene, after its first frame; not yet connected.
-    MainScene* enter(int mode) {
-        hGame::get()->gameMode = mode;
-        Director::getInstance()->runWithScene(MainScene::createScene());
-        Director::getInstance()->stepFrame();
-        return screen();
-    }
-    MainScene* screen() const { return MainScene::running(); }
-    hBoard* player() const { return screen()->playerBoard(); }
-    hBoard* opponent() const { return screen()->opponentBoard(); }
-    Node* room() const { return screen()->getChildByTag(MainScene::kRoomLayer); }
     ControlButton* button(int tag) const { return room()->getChildByTag<ControlButton>(tag); }
 
     // The screen's connection delay passes and the peer takes the connection; the client's

@@ -24,6 +24,9 @@
 #include "engine/RecordingAudioBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextureCache.h"
+#include "online/hAccount.h"
+#include "online/hWeb.h"
+#include "online/hWebReply.h"
 #include "shell/hGame.h"
 
 namespace webtest {
@@ -80,6 +83,21 @@ inline bool runFramesUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Registers `nickname` with the configured web service and keeps the account, as the title does;
+// true when the account is there.
+inline bool registerAccount(const std::string& nickname) {
+    bool done = false;
+    hWeb::send(hWeb::load().NewUser(nickname), [&](engine::HttpClient*, const engine::HttpResponse& response) {
+        const hWebReply reply = hWebReply::Read(&response);
+        if (reply.status == hWebReply::Status::Read && reply.code == hWebReply::kDone) {
+            hAccount::WriteProfile(hWebProfile::From(reply), true);
+            hAccount::StoreIdentity();
+        }
+        done = true;
+    });
+    return runFramesUntil([&] { return done; }) && !hGame::get()->userKey.empty();
 }
 
 // Sets every profile field back to its value at creation, since hGame lives for the whole test run.
