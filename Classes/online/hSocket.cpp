@@ -374,6 +374,9 @@ void hSocket::dispatchResponseCallbacks(Connection& c) {
         batch.swap(c.receiveQueue);
         c.receiveQueued = 0;
     }
+    // A connection that failed (a queue overflowed) hands nothing over, even bytes read before the
+    // failure whose drop has not happened yet.
+    if (c.state.load() == kError) return;
     for (const auto& data : batch) {
         if (!isCurrent(c)) return;  // a subscriber started a new connection
         engine::NotificationCenter::getInstance()->postNotification(kNotiReceived, data.get());

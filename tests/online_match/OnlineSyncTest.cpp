@@ -65,6 +65,8 @@ TEST_F(SyncTest, ThePumpSendsOneEventEachFifthOfASecondAndTheItemAtOnce) {
     hBoard* b = player();
     sentMessages(100ms);
     b->unschedule(&hBoard::netstep);  // the cycle stands still; only the pump runs
+    // Getting here takes a slower machine more frames; no keep-alive falls among the messages counted.
+    screen()->unschedule(&MainScene::Ping);
     b->outQueue.clear();
     for (int type : {PacketData::kClear, PacketData::kGravity, PacketData::kRelease}) b->SendPacket(b->PacketMake(type));
     b->itemEffectCloud();
