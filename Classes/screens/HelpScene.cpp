@@ -80,7 +80,7 @@ bool HelpScene::init() {
     phone->setPosition(kPhoneAt);
     addChild(phone, kPhone, kPhone);
     Sprite* cover = Sprite::create("phone_bgr_1.png");
-    cover->setColor(Color3B(0, 0, 0));
+    cover->setColor(Color3B{0, 0, 0});
     cover->setPosition(kPhoneAt);
     addChild(cover, kCover, kCover);
 
@@ -112,7 +112,7 @@ bool HelpScene::init() {
     gift->setPosition(296, -2080);
     gift->addTargetWithActionForControlEvents(this, &HelpScene::touchUpInsideAction, ControlEvent::TouchUpInside);
     credits->addChild(gift, kGift, kGift);
-    credits->addChild(LayerColor::create(Color4B(0, 0, 0, 200), win.width, win.height), -1);
+    credits->addChild(LayerColor::create(Color4B{0, 0, 0, 200}, win.width, win.height), -1);
 
     Sprite* text = Sprite::create(game->LocalString("help_text_0"));
     text->setAnchorPoint(Vec2(0, 1));
