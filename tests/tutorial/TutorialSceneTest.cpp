@@ -53,7 +53,7 @@ TEST_F(Tutorial, TheBuildPlacesEveryChildInItsStartingState) {
     EXPECT_EQ(credits->getChildByTag(HelpScene::kCreditsLower)->getPosition(), Vec2(296, -1024));
     EXPECT_EQ(credits->getChildByTag(HelpScene::kGift)->getPosition(), Vec2(296, -2080));
     // The screen cover starts black and opaque and fades out.
-    EXPECT_EQ(child(HelpScene::kCover)->getColor(), engine::Color3B{0, 0, 0});
+    EXPECT_EQ(child(HelpScene::kCover)->getColor(), (engine::Color3B{0, 0, 0}));
     advance(0.4);
     EXPECT_EQ(child(HelpScene::kCover)->getOpacity(), 0);
 }
