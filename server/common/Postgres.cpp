@@ -49,6 +49,8 @@ PgConnection::PgConnection(const std::string& url) : conn_(nullptr, &PQfinish) {
         while (!message.empty() && message.back() == '\n') message.pop_back();
         throw PostgresError("connect: " + message, "", true);
     }
+    // Notices ("relation already exists, skipping") are no failures and stay out of the servers' log.
+    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 void PgConnection::fail(PGresult* result, const std::string& doing) {

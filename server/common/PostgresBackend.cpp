@@ -190,6 +190,7 @@ public:
             db.exec(kSchemaLock);
             db.exec(kVersionTable);
             PgResult version = db.query("SELECT version FROM schema_version");
+            if (version.rows() == 1 && version.integer(0, 0) == kSchemaVersion) return;
             if (version.rows() == 1 && version.integer(0, 0) > kSchemaVersion) {
                 throw StoreError("the database's schema version " + version.text(0, 0) + " is newer than this server's " +
                                      std::to_string(kSchemaVersion),

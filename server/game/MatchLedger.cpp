@@ -64,17 +64,15 @@ LoginAnswer MatchLedger::checkLogin(std::int64_t index, const std::string& key) 
         std::optional<web::AccountRow> row;
         backend_->read([&](web::AccountTransaction& tx) { row = tx.rowById(index); });
         if (!row || !web::constantTimeEqual(web::accountKeyDigest(key), row->keyDigest)) return answer;
+        // Claimed on every login, a second window on this server included: the database, not this
+        // server's memory, says who holds the account (after a lapse another server may).
         if (web::SessionRegistry* sessions = server_.empty() ? nullptr : backend_->sessions()) {
-            auto held = held_.find(index);
-            if (held == held_.end()) {
-                if (!sessions->claim(index, server_, kLapseSeconds)) {
-                    answer.kind = LoginAnswer::Kind::LoggedInElsewhere;
-                    return answer;
-                }
-                held = held_.emplace(index, 0).first;
-                releaseOwed_.erase(index);
+            if (!sessions->claim(index, server_, kLapseSeconds)) {
+                answer.kind = LoginAnswer::Kind::LoggedInElsewhere;
+                return answer;
             }
-            ++held->second;
+            ++held_[index];
+            releaseOwed_.erase(index);
         }
         answer.kind = LoginAnswer::Kind::Accepted;
         answer.profile = row->profile;
