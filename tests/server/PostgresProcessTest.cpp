@@ -77,6 +77,10 @@ TEST_F(PostgresProcessTest, AnUnreachableOrUnknownDatabaseIsRefusedAtStart) {
         {"a closed port", {"--port", "0"}, "postgresql://kelo:" + password_ + "@127.0.0.1:1/kelo", "cannot start"},
         {"another kind of database", {"--port", "0"}, "mysql://kelo:" + password_ + "@127.0.0.1/kelo",
          "db.url must start with postgresql://"},
+        {"a broken escape in the password", {"--port", "0"}, "postgresql://kelo:" + password_ + "%zz@127.0.0.1/kelo",
+         "db.url is not a valid PostgreSQL URL"},
+        {"an unknown parameter", {"--port", "0"}, "postgresql://kelo:" + password_ + "@127.0.0.1/kelo?colour=red",
+         "db.url is not a valid PostgreSQL URL"},
         {"a SQLite file as well", {"--port", "0", "--db", dir_.file("web.sqlite3")}, database_.url(),
          "--db names a SQLite file but db.url is set"},
     };
