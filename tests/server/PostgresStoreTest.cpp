@@ -170,6 +170,25 @@ TEST_F(PostgresStoreTest, ACreditCaughtInADeadlockIsRunAgainAndCountsOnce) {
     EXPECT_EQ(store_->findByKey(loser.key)->records[1], 1);
 }
 
+TEST_F(PostgresStoreTest, TheSchemaVersionIsRaisedFromOneAndANewerOneIsRefused) {
+    auto a = store_->registerNickname("veteran");
+    // A version-1 database had no accepted signatures.
+    ASSERT_TRUE(database_.exec("DROP TABLE accepted_signatures"));
+    ASSERT_TRUE(database_.exec("UPDATE schema_version SET version = 1"));
+    web::AccountStore upgraded(database_.open());
+    EXPECT_EQ(database_.number("SELECT version FROM schema_version"), 2);
+    EXPECT_EQ(upgraded.reportMatch(a.key, 1, true, 1, 0, "s").result, web::Change::Done);
+    EXPECT_EQ(database_.number("SELECT COUNT(*) FROM accepted_signatures"), 1);
+
+    ASSERT_TRUE(database_.exec("UPDATE schema_version SET version = 3"));
+    try {
+        database_.open();
+        ADD_FAILURE() << "a database of a later schema was opened";
+    } catch (const web::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version 3 is newer"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(PostgresStoreTest, AnAccountIsLoggedInOnOneGameServerAtATime) {
     auto a = store_->registerNickname("roamer");
     game::MatchLedger first(database_.open()), second(database_.open());
