@@ -13,6 +13,18 @@ bool unreachable(const std::string& sqlstate) {
            sqlstate == "53300";
 }
 
+// libpq's message as one log line: its line breaks and tabs become single spaces.
+std::string oneLine(const char* text) {
+    std::string out;
+    for (const char* c = text; c && *c; ++c) {
+        bool blank = *c == '\n' || *c == '\t';
+        if (!blank) out.push_back(*c);
+        else if (!out.empty() && out.back() != ' ') out.push_back(' ');
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 PostgresError::PostgresError(const std::string& what, std::string sqlstate, bool connectionLost)
@@ -61,8 +73,7 @@ PgConnection::PgConnection(const std::string& url) : conn_(nullptr, &PQfinish) {
     const char* values[] = {"5", "UTF8", "kelo", url.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
-        std::string message = conn_ ? PQerrorMessage(conn_.get()) : "out of memory";
-        while (!message.empty() && message.back() == '\n') message.pop_back();
+        std::string message = conn_ ? oneLine(PQerrorMessage(conn_.get())) : "out of memory";
         for (std::size_t at; !password.empty() && (at = message.find(password)) != std::string::npos;) {
             message.replace(at, password.size(), "***");
         }
@@ -74,8 +85,7 @@ PgConnection::PgConnection(const std::string& url) : conn_(nullptr, &PQfinish) {
 
 void PgConnection::fail(PGresult* result, const std::string& doing) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = PQerrorMessage(conn_.get());
-    while (!message.empty() && message.back() == '\n') message.pop_back();
+    std::string message = oneLine(PQerrorMessage(conn_.get()));
     std::string sqlstate = state ? state : "";
     PQclear(result);
     throw PostgresError(doing + ": " + message, sqlstate, broken() || sqlstate.empty());

@@ -89,6 +89,7 @@ TEST_F(PostgresProcessTest, AnUnreachableOrUnknownDatabaseIsRefusedAtStart) {
         EXPECT_EQ(web.waitForExit(), 1) << c.what;
         EXPECT_NE(web.errors().find(c.says), std::string::npos) << c.what << ": " << web.errors();
         EXPECT_EQ(web.errors().find(password_), std::string::npos) << c.what << ": the password is never logged";
+        EXPECT_EQ(web.errors().find('\t'), std::string::npos) << c.what << ": libpq's message on one line";
     }
 }
 
