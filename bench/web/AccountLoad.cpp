@@ -2,6 +2,7 @@
 // clients at once, on SQLite with one web service process and on PostgreSQL with one and two,
 // all in one run on the same build.
 #include "ChildProcess.h"
+#include "PostgresServer.h"
 #include "TempDir.h"
 
 #include "engine/ConfigFile.h"
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -72,11 +75,38 @@ bool accepted(const httplib::Result& r) {
 struct Figures {
     double perSecond = 0, p50 = 0, p99 = 0;
     long failed = 0;
+    double idlePercent = 0;     // of the whole machine while measured
+    double webCpuPerRequest = 0;  // microseconds of the kelo-web processes' CPU
 };
+
+// The machine's idle and total CPU time from /proc/stat, in clock ticks.
+std::pair<double, double> machineTicks() {
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    double user, nice, system, idle, iowait, irq, softirq, steal;
+    in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return {idle + iowait, user + nice + system + idle + iowait + irq + softirq + steal};
+}
+
+// The CPU time the processes `pids` used so far, in clock ticks (utime + stime of /proc/PID/stat).
+double processTicks(const std::vector<pid_t>& pids) {
+    double total = 0;
+    for (pid_t pid : pids) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i >= 14) total += std::atof(field.c_str());
+        }
+    }
+    return total;
+}
 
 // Every client repeats `request` on its own connection; the first `warmup` seconds are not counted.
 template <typename Request>
-Figures measure(const std::vector<int>& ports, std::vector<Account>& accounts, const Options& o, Request request) {
+Figures measure(const std::vector<int>& ports, const std::vector<pid_t>& pids, std::vector<Account>& accounts,
+                const Options& o, Request request) {
     std::vector<std::vector<double>> latencies(accounts.size());
     std::atomic<long> failed{0};
     auto start = Clock::now();
@@ -99,6 +129,12 @@ Figures measure(const std::vector<int>& ports, std::vector<Account>& accounts, c
             }
         });
     }
+    std::this_thread::sleep_until(counted);
+    auto [idleBefore, totalBefore] = machineTicks();
+    double webBefore = processTicks(pids);
+    std::this_thread::sleep_until(end);
+    auto [idleAfter, totalAfter] = machineTicks();
+    double webTicks = processTicks(pids) - webBefore;
     for (auto& t : clients) t.join();
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
@@ -109,6 +145,8 @@ Figures measure(const std::vector<int>& ports, std::vector<Account>& accounts, c
     f.perSecond = static_cast<double>(all.size() - static_cast<std::size_t>(f.failed)) / o.seconds;
     f.p50 = all[all.size() / 2];
     f.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    f.idlePercent = totalAfter > totalBefore ? 100 * (idleAfter - idleBefore) / (totalAfter - totalBefore) : 0;
+    f.webCpuPerRequest = webTicks / static_cast<double>(sysconf(_SC_CLK_TCK)) * 1e6 / static_cast<double>(all.size());
     return f;
 }
 
@@ -124,6 +162,26 @@ struct SqliteDatabase {
     kelo_test::TempDir dir;
     Database database{{"--db", dir.file("bench.sqlite3")}, {}, "WAL, synchronous=FULL"};
 };
+
+// The settings of the running PostgreSQL that decide a commit's cost, as "name=value" pairs.
+std::string postgresSettings(const std::string& url) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    std::string out;
+    for (const char* name : {"fsync", "synchronous_commit", "wal_sync_method", "max_connections", "shared_buffers"}) {
+        PGresult* r = PQexec(conn, ("SHOW " + std::string(name)).c_str());
+        out += std::string(out.empty() ? "" : ", ") + name + "=" +
+               (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : "?");
+        PQclear(r);
+    }
+    PQfinish(conn);
+    return out;
+}
+
+// A fresh database on the PostgreSQL the tests start (its own cluster in a temporary folder).
+Database postgresDatabase(kelo_test::PostgresServer& server) {
+    std::string url = server.createDatabase();
+    return {{}, {"KELO_DB_URL=" + url}, url.empty() ? "" : postgresSettings(url)};
+}
 
 struct Row {
     std::string name;
@@ -141,6 +199,7 @@ bool runCase(const Database& database, int processes, const Options& o, Row& row
     Signer signer{engine::ConfigFile::load(conf)};
     std::vector<std::unique_ptr<webtest::Child>> servers;
     std::vector<int> ports;
+    std::vector<pid_t> pids;
     for (int p = 0; p < processes; ++p) {
         std::vector<std::string> args = {"--port", "0", "--config", conf};
         for (const auto& a : database.arguments) args.push_back(a);
@@ -149,6 +208,7 @@ bool runCase(const Database& database, int processes, const Options& o, Row& row
         std::string line = servers.back()->waitForLine("kelo-web: listening on http://127.0.0.1:");
         if (line.empty()) return false;
         ports.push_back(std::atoi(line.substr(line.rfind(':') + 1).c_str()));
+        pids.push_back(servers.back()->pid());
     }
     std::vector<Account> accounts(static_cast<std::size_t>(o.clients));
     for (std::size_t i = 0; i < accounts.size(); ++i) {
@@ -159,7 +219,7 @@ bool runCase(const Database& database, int processes, const Options& o, Row& row
         auto f = fieldsOf(r->body);
         accounts[i] = {f.at(1), f.at(2), std::atoll(f.at(21).c_str())};
     }
-    row.reports = measure(ports, accounts, o, [&](httplib::Client& http, Account& a) {
+    row.reports = measure(ports, pids, accounts, o, [&](httplib::Client& http, Account& a) {
         // A lost match at stage 1 without a chain: the cheapest credit, so the figure is the store's.
         std::string sn = std::to_string(a.serial);
         auto r = http.Get("/app/kelo/usersingle.php?sn=" + sn + "&res=2&lv=1&mc=0&key=" + a.key +
@@ -168,7 +228,7 @@ bool runCase(const Database& database, int processes, const Options& o, Row& row
         a.serial = std::atoll(fieldsOf(r->body).at(1).c_str());
         return true;
     });
-    row.profiles = measure(ports, accounts, o, [&](httplib::Client& http, Account& a) {
+    row.profiles = measure(ports, pids, accounts, o, [&](httplib::Client& http, Account& a) {
         return accepted(http.Get("/app/kelo/userinfo.php?id=" + a.index + "&key=" + a.key));
     });
     for (auto& s : servers) {
@@ -192,9 +252,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
 }
 
 void print(const Row& r) {
-    std::printf("%-26s %10.0f %8.2f %8.2f %10.0f %8.2f %8.2f %7ld\n", r.name.c_str(), r.reports.perSecond, r.reports.p50,
-                r.reports.p99, r.profiles.perSecond, r.profiles.p50, r.profiles.p99,
-                r.reports.failed + r.profiles.failed);
+    for (const auto& [load, f] : {std::pair{"reports", r.reports}, std::pair{"reads", r.profiles}}) {
+        std::printf("%-24s %-8s %10.0f %8.2f %8.2f %7ld %9.0f %7.0f\n", r.name.c_str(), load, f.perSecond, f.p50, f.p99,
+                    f.failed, f.webCpuPerRequest, f.idlePercent);
+    }
     std::fflush(stdout);
 }
 
@@ -206,18 +267,27 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    std::printf("%d clients, %d s measured after %d s of warm-up per load\n", o.clients, o.seconds, o.warmup);
+    std::printf("%d clients, %d s measured after %d s of warm-up per load; \"web us/r\": CPU of the kelo-web "
+                "processes per request, \"idle %%\": of the whole machine meanwhile\n",
+                o.clients, o.seconds, o.warmup);
     std::vector<Row> rows;
     SqliteDatabase sqlite;
-    std::printf("SQLite: %s\n", sqlite.database.settings.c_str());
-    std::printf("%-26s %10s %8s %8s %10s %8s %8s %7s\n", "case", "reports/s", "p50 ms", "p99 ms", "reads/s", "p50 ms",
-                "p99 ms", "failed");
+    kelo_test::PostgresServer postgres;
+    if (!postgres.running()) {
+        std::fprintf(stderr, "%s\n", postgres.error().c_str());
+        return 1;
+    }
+    Database onePostgres = postgresDatabase(postgres), twoPostgres = postgresDatabase(postgres);
+    std::printf("SQLite: %s\nPostgreSQL: %s\n", sqlite.database.settings.c_str(), onePostgres.settings.c_str());
+    std::printf("%-24s %-8s %10s %8s %8s %7s %9s %7s\n", "case", "load", "per s", "p50 ms", "p99 ms", "failed",
+                "web us/r", "idle %");
     struct Case {
         const char* name;
         const Database& database;
         int processes;
     };
-    for (const Case& c : {Case{"SQLite, 1 process", sqlite.database, 1}}) {
+    for (const Case& c : {Case{"SQLite, 1 process", sqlite.database, 1}, Case{"PostgreSQL, 1 process", onePostgres, 1},
+                          Case{"PostgreSQL, 2 processes", twoPostgres, 2}}) {
         Row row{c.name, {}, {}};
         if (!runCase(c.database, c.processes, o, row)) {
             std::fprintf(stderr, "%s: kelo-web did not start or refused a registration\n", c.name);
@@ -226,5 +296,9 @@ int main(int argc, char** argv) {
         print(row);
         rows.push_back(row);
     }
+    double sqliteRate = rows[0].reports.perSecond, one = rows[1].reports.perSecond, two = rows[2].reports.perSecond;
+    std::printf("reports: PostgreSQL with 1 process %.2fx SQLite's rate (goal at least 0.5x); with 2 processes %.2fx "
+                "its 1-process rate (goal at least 2x)\n",
+                sqliteRate > 0 ? one / sqliteRate : 0, one > 0 ? two / one : 0);
     return 0;
 }
