@@ -1,31 +1,15 @@
-// Accounts and profiles of the web service in SQLite; every change is one write transaction.
+// The web service's account rules over an account backend; every change is one transaction.
 #pragma once
 
+#include "AccountBackend.h"
 #include "Rules.h"
-#include "Sqlite.h"
 
-#include <array>
-#include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace web {
-
-// One player's profile as the replies carry it.
-struct Profile {
-    std::int64_t id = 0;
-    std::string nickname;
-    double rate = 0;
-    std::array<int, 5> records{};  // record1..record5
-    int level = 0;
-    int exp = 0;
-    std::int64_t coins = 0;
-    int winStreak = 0;
-    std::array<int, rules::kItemCount> itemLevels{};  // Cloud, Bubble, Magnet
-    std::int64_t resultSerial = 0;
-};
 
 // Why a change to an account did or did not happen.
 enum class Change {
@@ -35,13 +19,10 @@ enum class Change {
     AlreadyTaken,    // the one-time gift was given before
 };
 
-// The profile of account `id` read on `db`, inside the caller's transaction when it has one; its
-// key digest goes to `keyDigest` when given.
-std::optional<Profile> readProfileById(Connection& db, std::int64_t id, std::string* keyDigest = nullptr);
-
 class AccountStore {
 public:
-    // Opens (creating when needed) the database at `path` and its tables.
+    explicit AccountStore(std::shared_ptr<AccountBackend> backend);
+    // The SQLite file at `path`, created when needed.
     explicit AccountStore(const std::string& path, int busyTimeoutMs = 5000);
 
     struct Registration {
@@ -75,11 +56,10 @@ public:
     Reported reportMatch(std::string_view key, std::int64_t serial, bool won, int stage, int maxChain,
                          std::string_view signature);
 
+    AccountBackend& backend() { return *backend_; }
+
 private:
-    ConnectionPool pool_;
-    // Writers of this process queue here before taking SQLite's write lock, so they wait on each
-    // other without the busy handler's sleeps; other processes still meet the busy timeout.
-    std::mutex writeMutex_;
+    std::shared_ptr<AccountBackend> backend_;
 };
 
 }  // namespace web

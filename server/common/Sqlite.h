@@ -1,13 +1,14 @@
 // A thin SQLite layer for the web service: connections, prepared statements, write transactions.
 #pragma once
 
+#include "StoreError.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,16 @@
 namespace web {
 
 // A failed SQLite call; `busy()` when the database stayed locked past the busy timeout.
-class SqliteError : public std::runtime_error {
+class SqliteError : public StoreError {
 public:
-    SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    SqliteError(int code, const std::string& what) : StoreError(what, isBusy(code)), code_(code) {}
     int code() const { return code_; }
-    bool busy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
+    bool busy() const { return isBusy(code_); }
     bool uniqueViolation() const { return code_ == SQLITE_CONSTRAINT_UNIQUE; }
 
 private:
+    static bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
     int code_;
 };
 

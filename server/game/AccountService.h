@@ -3,7 +3,7 @@
 
 #include "OnlineRules.h"
 
-#include "AccountStore.h"
+#include "AccountBackend.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,8 @@
 namespace game {
 
 struct LoginAnswer {
-    enum class Kind { Accepted, NotAuthorised, StorageFailed };
+    // LoggedInElsewhere: another game server sharing the database has this account logged in.
+    enum class Kind { Accepted, NotAuthorised, StorageFailed, LoggedInElsewhere };
     Kind kind = Kind::NotAuthorised;
     web::Profile profile;  // when accepted
 };
@@ -43,6 +44,8 @@ public:
     virtual ~AccountService() = default;
     virtual void checkLogin(std::int64_t index, std::string key, std::function<void(LoginAnswer)> done) = 0;
     virtual void creditMatch(MatchRecord record, std::function<void(MatchCredit)> done) = 0;
+    // The connection of an accepted login has gone (its answer may have come too late for it).
+    virtual void loggedOut(std::int64_t account) = 0;
 };
 
 }  // namespace game

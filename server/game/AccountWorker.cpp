@@ -3,6 +3,8 @@
 
 #include <asio/post.hpp>
 
+#include <chrono>
+
 namespace game {
 
 AccountWorker::AccountWorker(MatchLedger& ledger, asio::io_context& io)
@@ -24,6 +26,10 @@ void AccountWorker::creditMatch(MatchRecord record, std::function<void(MatchCred
     });
 }
 
+void AccountWorker::loggedOut(std::int64_t account) {
+    queue([this, account] { ledger_.loggedOut(account); });
+}
+
 void AccountWorker::finish() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -43,8 +49,16 @@ void AccountWorker::queue(std::function<void()> job) {
 
 void AccountWorker::run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    auto aliveAt = std::chrono::steady_clock::now() + std::chrono::seconds(MatchLedger::kAliveEverySeconds);
     while (true) {
-        wake_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
+        bool woken = wake_.wait_until(lock, aliveAt, [this] { return finishing_ || !jobs_.empty(); });
+        if (std::chrono::steady_clock::now() >= aliveAt) {
+            lock.unlock();
+            ledger_.keepAlive();
+            lock.lock();
+            aliveAt = std::chrono::steady_clock::now() + std::chrono::seconds(MatchLedger::kAliveEverySeconds);
+            if (!woken) continue;
+        }
         if (jobs_.empty()) return;
         auto job = std::move(jobs_.front());
         jobs_.pop_front();

@@ -1,5 +1,5 @@
 // Runs the database work of the rooms on a thread of its own, so a slow commit never holds up the
-// relay; each answer is posted back to the rooms' thread.
+// relay; each answer is posted back to the rooms' thread. When idle it keeps the server's logins alive.
 #pragma once
 
 #include "AccountService.h"
@@ -22,6 +22,7 @@ public:
 
     void checkLogin(std::int64_t index, std::string key, std::function<void(LoginAnswer)> done) override;
     void creditMatch(MatchRecord record, std::function<void(MatchCredit)> done) override;
+    void loggedOut(std::int64_t account) override;
     // Finishes the work already queued (a match being credited is written whole), then stops.
     void finish();
 

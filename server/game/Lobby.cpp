@@ -194,11 +194,18 @@ void Lobby::login(ConnectionId id, Player& player, const std::vector<std::string
 
 void Lobby::loginChecked(ConnectionId id, std::uint64_t generation, LoginAnswer answer) {
     auto it = players_.find(id);
-    if (it == players_.end() || it->second->generation != generation || it->second->phase != Phase::Checking) return;
+    if (it == players_.end() || it->second->generation != generation || it->second->phase != Phase::Checking) {
+        if (answer.kind == LoginAnswer::Kind::Accepted) accounts_.loggedOut(answer.profile.id);
+        return;
+    }
     Player& player = *it->second;
     if (answer.kind == LoginAnswer::Kind::StorageFailed) {
         send(id, kLogin, {number(kLoginServerBusy)});
         return leave(id, player, "login failed: database unavailable");
+    }
+    if (answer.kind == LoginAnswer::Kind::LoggedInElsewhere) {
+        send(id, kLogin, {number(kLoginServerBusy)});
+        return leave(id, player, "login refused: account logged in on another game server");
     }
     if (answer.kind == LoginAnswer::Kind::NotAuthorised) {
         send(id, kLogin, {number(kLoginNotAuthorised)});
@@ -462,6 +469,7 @@ void Lobby::matchCredited(std::uint64_t roomId, std::uint64_t matchNumber, Match
 void Lobby::leave(ConnectionId id, Player& player, const char* why) {
     if (why) log_("connection " + number(id) + " closed: " + why);
     if (player.phase == Phase::LoggedIn) {
+        accounts_.loggedOut(player.profile.id);
         auto mine = byAccount_.find(player.profile.id);
         if (mine != byAccount_.end() && mine->second == id) byAccount_.erase(mine);
     }

@@ -1,23 +1,12 @@
-// Logins and match credits on the shared SQLite database.
+// Logins and match credits on the shared account database.
 #include "MatchLedger.h"
 
 #include "Secrets.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
-
-constexpr const char* kLedgerSchema = R"sql(
-CREATE TABLE IF NOT EXISTS online_matches (
-    id             INTEGER PRIMARY KEY AUTOINCREMENT,
-    maker          INTEGER NOT NULL,
-    joiner         INTEGER NOT NULL,
-    maker_outcome  TEXT    NOT NULL,
-    joiner_outcome TEXT    NOT NULL,
-    maker_chain    INTEGER NOT NULL,
-    joiner_chain   INTEGER NOT NULL,
-    ended_at       TEXT    NOT NULL DEFAULT CURRENT_TIMESTAMP
-);
-)sql";
 
 const char* outcomeName(online::Outcome outcome) {
     switch (outcome) {
@@ -29,72 +18,113 @@ const char* outcomeName(online::Outcome outcome) {
     return "";
 }
 
-void store(web::Connection& db, const web::Profile& p) {
-    web::Statement update = db.prepare(
-        "UPDATE accounts SET rate = ?, record1 = ?, record2 = ?, record3 = ?, record4 = ?, record5 = ?, "
-        "level = ?, exp = ?, coins = ?, win_streak = ? WHERE id = ?");
-    update.bind(1, p.rate);
-    for (int i = 0; i < 5; ++i) update.bind(2 + i, std::int64_t(p.records[i]));
-    update.bind(7, std::int64_t(p.level))
-        .bind(8, std::int64_t(p.exp))
-        .bind(9, p.coins)
-        .bind(10, std::int64_t(p.winStreak))
-        .bind(11, p.id);
-    update.step();
-}
-
 }  // namespace
 
-MatchLedger::MatchLedger(const std::string& path, int busyTimeoutMs) {
-    web::AccountStore accounts(path, busyTimeoutMs);  // the accounts table, as the web service makes it
-    db_ = std::make_unique<web::Connection>(path, busyTimeoutMs);
-    web::WriteTransaction tx(*db_);
-    db_->exec(kLedgerSchema);
-    tx.commit();
+MatchLedger::MatchLedger(std::shared_ptr<web::AccountBackend> backend) : backend_(std::move(backend)) {}
+
+MatchLedger::MatchLedger(const std::string& path, int busyTimeoutMs)
+    : backend_(web::openSqliteBackend(path, busyTimeoutMs)) {}
+
+void MatchLedger::serveAs(const std::string& server) {
+    web::SessionRegistry* sessions = backend_->sessions();
+    if (!sessions) return;
+    sessions->serverStarted(server);
+    server_ = server;
+}
+
+void MatchLedger::keepAlive() {
+    web::SessionRegistry* sessions = backend_->sessions();
+    if (!sessions || server_.empty()) return;
+    try {
+        sessions->serverAlive(server_);
+    } catch (const web::StoreError&) {
+        return;  // the next keep-alive tries again; past the lapse other servers may take our logins
+    }
+    for (auto it = releaseOwed_.begin(); it != releaseOwed_.end();) {
+        it = release(*it) ? releaseOwed_.erase(it) : std::next(it);
+    }
+}
+
+void MatchLedger::stopServing() {
+    web::SessionRegistry* sessions = backend_->sessions();
+    if (!sessions || server_.empty()) return;
+    try {
+        sessions->serverStopped(server_);
+    } catch (const web::StoreError&) {
+        // Unreachable at the stop: the logins lapse with the missing keep-alives.
+    }
+    server_.clear();
+    held_.clear();
+    releaseOwed_.clear();
 }
 
 LoginAnswer MatchLedger::checkLogin(std::int64_t index, const std::string& key) {
     LoginAnswer answer;
     try {
-        std::string digest;
-        auto profile = web::readProfileById(*db_, index, &digest);
-        if (profile && web::constantTimeEqual(web::accountKeyDigest(key), digest)) {
-            answer.kind = LoginAnswer::Kind::Accepted;
-            answer.profile = *profile;
+        std::optional<web::AccountRow> row;
+        backend_->read([&](web::AccountTransaction& tx) { row = tx.rowById(index); });
+        if (!row || !web::constantTimeEqual(web::accountKeyDigest(key), row->keyDigest)) return answer;
+        // Claimed on every login, a second window on this server included: the database, not this
+        // server's memory, says who holds the account (after a lapse another server may).
+        if (web::SessionRegistry* sessions = server_.empty() ? nullptr : backend_->sessions()) {
+            if (!sessions->claim(index, server_, kLapseSeconds)) {
+                answer.kind = LoginAnswer::Kind::LoggedInElsewhere;
+                return answer;
+            }
+            ++held_[index];
+            releaseOwed_.erase(index);
         }
-    } catch (const web::SqliteError&) {
+        answer.kind = LoginAnswer::Kind::Accepted;
+        answer.profile = row->profile;
+    } catch (const web::StoreError&) {
+        answer = LoginAnswer{};
         answer.kind = LoginAnswer::Kind::StorageFailed;
     }
     return answer;
 }
 
+void MatchLedger::loggedOut(std::int64_t account) {
+    auto it = held_.find(account);
+    if (it == held_.end() || --it->second > 0) return;
+    held_.erase(it);
+    if (!release(account)) releaseOwed_.insert(account);
+}
+
+bool MatchLedger::release(std::int64_t account) {
+    try {
+        backend_->sessions()->release(account, server_);
+        return true;
+    } catch (const web::StoreError&) {
+        return false;
+    }
+}
+
 MatchCredit MatchLedger::credit(const MatchRecord& record) {
     MatchCredit out;
     try {
-        web::WriteTransaction tx(*db_);
-        std::array<std::optional<web::Profile>, 2> before;
-        for (int i = 0; i < 2; ++i) before[i] = web::readProfileById(*db_, record.sides[i].account);
-        for (int i = 0; i < 2; ++i) {
-            if (!before[i]) continue;
-            const MatchSide& side = record.sides[i];
-            double opponentRate = before[1 - i] ? before[1 - i]->rate : before[i]->rate;
-            out.profiles[i] = *before[i];
-            out.results[i] = online::apply(out.profiles[i], opponentRate, side.outcome, side.maxChain, side.picks);
-            store(*db_, out.profiles[i]);
-        }
-        web::Statement row = db_->prepare(
-            "INSERT INTO online_matches (maker, joiner, maker_outcome, joiner_outcome, maker_chain, joiner_chain) "
-            "VALUES (?, ?, ?, ?, ?, ?)");
-        row.bind(1, record.sides[0].account)
-            .bind(2, record.sides[1].account)
-            .bind(3, std::string_view(outcomeName(record.sides[0].outcome)))
-            .bind(4, std::string_view(outcomeName(record.sides[1].outcome)))
-            .bind(5, std::int64_t(out.results[0].maxChain))
-            .bind(6, std::int64_t(out.results[1].maxChain));
-        row.step();
-        tx.commit();
+        backend_->write([&](web::AccountTransaction& tx) {
+            out = MatchCredit{};
+            // Both rows are locked in the order of their indices, so two credits never wait on each other.
+            std::array<std::optional<web::AccountRow>, 2> before;
+            int first = record.sides[0].account <= record.sides[1].account ? 0 : 1;
+            before[first] = tx.rowById(record.sides[first].account);
+            before[1 - first] = tx.rowById(record.sides[1 - first].account);
+            for (int i = 0; i < 2; ++i) {
+                if (!before[i]) continue;
+                const MatchSide& side = record.sides[i];
+                double opponentRate = before[1 - i] ? before[1 - i]->profile.rate : before[i]->profile.rate;
+                out.profiles[i] = before[i]->profile;
+                out.results[i] = online::apply(out.profiles[i], opponentRate, side.outcome, side.maxChain, side.picks);
+                web::AccountRow after = *before[i];
+                after.profile = out.profiles[i];
+                tx.saveAccount(after);
+            }
+            tx.recordOnlineMatch({record.sides[0].account, record.sides[1].account, outcomeName(record.sides[0].outcome),
+                                  outcomeName(record.sides[1].outcome), out.results[0].maxChain,
+                                  out.results[1].maxChain});
+        });
         out.credited = true;
-    } catch (const web::SqliteError&) {
+    } catch (const web::StoreError&) {
         out = MatchCredit{};
     }
     return out;

@@ -4,6 +4,7 @@
 #include "MatchLedger.h"
 
 #include "ServerSettings.h"
+#include "StoreSettings.h"
 
 #include "engine/ConfigFile.h"
 #include "engine/Paths.h"
@@ -12,6 +13,7 @@
 #include <asio/signal_set.hpp>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <random>
@@ -23,7 +25,8 @@ const char* kUsage =
     "usage: kelo-game [--config PATH] [--db PATH] [--port-a N] [--port-b N]\n"
     "Serves online matches on 127.0.0.1: quick matches on port A, friend rooms on port B. The ports\n"
     "default to game.port_a and game.port_b of the settings file (default <settings folder>/kelo.conf),\n"
-    "the database to the web service's, <settings folder>/kelo-web.sqlite3. Port 0 takes any free port.\n";
+    "the database to the web service's, <settings folder>/kelo-web.sqlite3, or PostgreSQL when\n"
+    "db.url = postgresql://... is set. Port 0 takes any free port.\n";
 
 struct Options {
     int portA = -1;
@@ -61,6 +64,17 @@ void raiseOpenFileLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The name under which this server holds logins in a shared database: the machine and its ports, so
+// a restart on the same ports takes over its own logins at once; with a port chosen by the system,
+// the process too.
+std::string serverIdentity(const Options& o) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string id = std::string(host) + ":" + std::to_string(o.portA) + ":" + std::to_string(o.portB);
+    if (o.portA == 0 || o.portB == 0) id += ":" + std::to_string(getpid());
+    return id;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,11 +101,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.maxConnections = static_cast<std::size_t>(limit);
+    if (!options.database.empty() && config.has(web::kDatabaseUrlKey)) {
+        logLine("--db names a SQLite file but db.url is set; give one of them");
+        return 1;
+    }
     if (options.database.empty()) options.database = engine::configDirectory() + "/kelo-web.sqlite3";
     raiseOpenFileLimit();
 
     try {
-        game::MatchLedger ledger(options.database);
+        game::MatchLedger ledger(web::openConfiguredBackend(config, options.database, logLine));
+        ledger.serveAs(serverIdentity(options));
         asio::io_context io(1);
         game::AccountWorker worker(ledger, io);
         game::GameServer server(io, worker, logLine, settings, std::random_device{}());
@@ -113,6 +132,8 @@ int main(int argc, char** argv) {
             io.stop();
         });
         io.run();
+        worker.finish();
+        ledger.stopServing();
         logLine("stopped");
         return 0;
     } catch (const std::exception& e) {

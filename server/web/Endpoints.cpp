@@ -53,8 +53,9 @@ Answer Endpoints::handle(const std::string& path, const Query& query) {
     if (route == routes.end()) return {404, "", "no such endpoint"};
     try {
         return (this->*route->second)(query);
-    } catch (const SqliteError& e) {
-        if (e.busy()) return {503, encodeReply(kCodeRefused), "database busy"};
+    } catch (const StoreError& e) {
+        // Locked past the busy timeout, or the database server out of reach: the request may be sent again.
+        if (e.unavailable()) return {503, encodeReply(kCodeRefused), std::string("database unavailable: ") + e.what()};
         return {500, encodeReply(kCodeRefused), std::string("database error: ") + e.what()};
     } catch (const std::exception& e) {
         return {500, encodeReply(kCodeRefused), std::string("internal error: ") + e.what()};

@@ -2,6 +2,7 @@
 #include "AccountStore.h"
 #include "Endpoints.h"
 #include "ServerSettings.h"
+#include "StoreSettings.h"
 #include "WebService.h"
 
 #include "engine/ConfigFile.h"
@@ -22,7 +23,8 @@ const char* kUsage =
     "usage: kelo-web [--port N] [--db PATH] [--config PATH]\n"
     "       kelo-web --write-default-config [--config PATH]\n"
     "Serves the game's web service on 127.0.0.1. The port defaults to web.port of the settings file\n"
-    "(default <settings folder>/kelo.conf), the database to <settings folder>/kelo-web.sqlite3.\n"
+    "(default <settings folder>/kelo.conf), the database to <settings folder>/kelo-web.sqlite3, or to\n"
+    "PostgreSQL when db.url = postgresql://... is set.\n"
     "--write-default-config creates the settings file with new signature texts unless it exists.\n";
 
 struct Options {
@@ -91,6 +93,10 @@ int main(int argc, char** argv) {
     if (options.port < 0) options.port = config.getInt("web.port", -1);
     if (options.port < 0 || options.port > 65535) logLine("no port: give --port or set web.port");
     if (!signer || options.port < 0 || options.port > 65535) return 1;
+    if (!options.database.empty() && config.has(web::kDatabaseUrlKey)) {
+        logLine("--db names a SQLite file but db.url is set; give one of them");
+        return 1;
+    }
     if (options.database.empty()) options.database = engine::configDirectory() + "/kelo-web.sqlite3";
 
     // SIGINT and SIGTERM are taken by sigwait below, in the main thread only: every thread started
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        web::AccountStore store(options.database);
+        web::AccountStore store(web::openConfiguredBackend(config, options.database, logLine));
         web::Endpoints endpoints(store, *signer, servers);
         web::WebService service(endpoints, logLine);
         int port = service.bindLoopback(options.port);

@@ -7,7 +7,7 @@
 namespace webtest {
 namespace {
 
-using ConcurrencyTest = WebServiceTest;
+using ConcurrencyTest = StoreTest;
 
 constexpr int kThreads = 16;
 
@@ -35,7 +35,7 @@ std::map<int, int> countCodes(const std::vector<Reply>& replies) {
     return counts;
 }
 
-TEST_F(ConcurrencyTest, SameNicknameFromManyPlayersMakesOneAccount) {
+TEST_P(ConcurrencyTest, SameNicknameFromManyPlayersMakesOneAccount) {
     auto replies = together(port(), [](GameClient& c, int) { return c.newUser("rush"); });
     auto counts = countCodes(replies);
     EXPECT_EQ(counts[5], 1);
@@ -43,7 +43,7 @@ TEST_F(ConcurrencyTest, SameNicknameFromManyPlayersMakesOneAccount) {
     for (const Reply& r : replies) EXPECT_EQ(r.status, 200);
 }
 
-TEST_F(ConcurrencyTest, RepeatedUpgradePressesBuyOneLevel) {
+TEST_P(ConcurrencyTest, RepeatedUpgradePressesBuyOneLevel) {
     Account a = registerAccount("presser");
     auto replies = together(port(), [&](GameClient& c, int) { return c.upgrade(a, 1, 0); });
     auto counts = countCodes(replies);
@@ -54,7 +54,7 @@ TEST_F(ConcurrencyTest, RepeatedUpgradePressesBuyOneLevel) {
     EXPECT_EQ(info.number(kCloud), 1);
 }
 
-TEST_F(ConcurrencyTest, GiftAndReportRacesCountOnce) {
+TEST_P(ConcurrencyTest, GiftAndReportRacesCountOnce) {
     Account a = registerAccount("racer");
     auto gifts = together(port(), [&](GameClient& c, int) { return c.gift(a); });
     EXPECT_EQ(countCodes(gifts)[5], 1);
@@ -64,7 +64,7 @@ TEST_F(ConcurrencyTest, GiftAndReportRacesCountOnce) {
     EXPECT_EQ(client().userInfo(a).number(kCoins), 3000 + 2000 + 45);
 }
 
-TEST_F(ConcurrencyTest, MixedTrafficIsAllAnsweredAndBalancesAddUp) {
+TEST_P(ConcurrencyTest, MixedTrafficIsAllAnsweredAndBalancesAddUp) {
     // Each thread owns an account and works it hard while the others do the same.
     std::vector<Account> accounts;
     for (int t = 0; t < kThreads; ++t) {
@@ -93,6 +93,8 @@ TEST_F(ConcurrencyTest, MixedTrafficIsAllAnsweredAndBalancesAddUp) {
         EXPECT_EQ(replies[t].number(kMagnet), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConcurrencyTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace webtest

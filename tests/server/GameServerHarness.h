@@ -75,6 +75,9 @@ public:
     void creditMatch(game::MatchRecord record, std::function<void(game::MatchCredit)> done) override {
         held_.push_back([=, this] { done(ledger_.credit(record)); });
     }
+    void loggedOut(std::int64_t account) override {
+        held_.push_back([=, this] { ledger_.loggedOut(account); });
+    }
     std::size_t held() const { return held_.size(); }
     void flush() {
         while (!held_.empty()) {

@@ -3,7 +3,7 @@
 #include "GameServerHarness.h"
 
 #include "OnlineRules.h"
-#include "Sqlite.h"
+#include "TestDatabase.h"
 
 #include <gmock/gmock.h>
 
@@ -13,11 +13,18 @@ namespace {
 using game::Port;
 using ::testing::ElementsAre;
 
-class LobbyTest : public ::testing::Test {
+class LobbyTest : public ::testing::TestWithParam<storetest::Backend> {
 protected:
-    LobbyTest()
-        : store_(dir_.file("accounts.sqlite3")), ledger_(dir_.file("accounts.sqlite3")), accounts_(ledger_),
-          lobby_(out_, accounts_, [this](const std::string& line) { log_.push_back(line); }, settings(), 7) {}
+    LobbyTest() : database_(GetParam()) {}
+
+    void SetUp() override {
+        KELO_OPEN_TEST_DATABASE(database_);
+        store_ = std::make_unique<web::AccountStore>(database_.open());
+        ledger_ = std::make_unique<game::MatchLedger>(database_.open());
+        accounts_ = std::make_unique<HeldAccounts>(*ledger_);
+        lobby_ = std::make_unique<game::Lobby>(out_, *accounts_, [this](const std::string& line) { log_.push_back(line); },
+                                               settings(), 7);
+    }
 
     static game::LobbySettings settings() {
         game::LobbySettings s;
@@ -26,7 +33,7 @@ protected:
     }
 
     Account account(const std::string& nick) {
-        auto r = store_.registerNickname(nick);
+        auto r = store_->registerNickname(nick);
         EXPECT_TRUE(r.created) << nick;
         return {r.profile.id, r.key, nick};
     }
@@ -36,9 +43,9 @@ protected:
         if (!accountsByNick_.count(nick)) accountsByNick_[nick] = account(nick);
         const Account& a = accountsByNick_[nick];
         ConnectionId id = nextId_++;
-        lobby_.connected(id, port, now_);
+        lobby_->connected(id, port, now_);
         say(id, message(game::kLogin, {std::to_string(a.index), a.key, "2"}));
-        accounts_.flush();
+        accounts_->flush();
         auto got = out_.take(id);
         EXPECT_FALSE(got.empty());
         if (!got.empty()) {
@@ -47,7 +54,7 @@ protected:
         return id;
     }
 
-    void say(ConnectionId id, const std::string& bytes) { lobby_.received(id, bytes, now_); }
+    void say(ConnectionId id, const std::string& bytes) { lobby_->received(id, bytes, now_); }
 
     // Two players of a quick-match room, both having read everything up to their 56.
     std::pair<ConnectionId, ConnectionId> pair(const std::string& a, const std::string& b, Port port = Port::QuickMatch) {
@@ -74,31 +81,23 @@ protected:
         out_.take(joiner);
     }
 
-    web::Profile stored(const std::string& nick) {
-        web::Connection db(dir_.file("accounts.sqlite3"), 5000);
-        return *web::readProfileById(db, accountsByNick_[nick].index);
-    }
+    web::Profile stored(const std::string& nick) { return *store_->findByKey(accountsByNick_[nick].key); }
 
-    long long count(const std::string& sql) {
-        web::Connection db(dir_.file("accounts.sqlite3"), 5000);
-        auto st = db.prepare(sql);
-        st.step();
-        return st.integer(0);
-    }
+    long long count(const std::string& sql) { return database_.number(sql); }
 
-    kelo_test::TempDir dir_;
-    web::AccountStore store_;
-    game::MatchLedger ledger_;
-    HeldAccounts accounts_;
+    storetest::TestDatabase database_;
+    std::unique_ptr<web::AccountStore> store_;
+    std::unique_ptr<game::MatchLedger> ledger_;
+    std::unique_ptr<HeldAccounts> accounts_;
     RecordingOutbox out_;
     std::vector<std::string> log_;
-    game::Lobby lobby_;
+    std::unique_ptr<game::Lobby> lobby_;
     std::map<std::string, Account> accountsByNick_;
     ConnectionId nextId_ = 1;
     game::Millis now_ = 1000;
 };
 
-TEST_F(LobbyTest, LoginRepliesWithTheProfileOrTheReasonItWasRefused) {
+TEST_P(LobbyTest, LoginRepliesWithTheProfileOrTheReasonItWasRefused) {
     Account a = account("Alpha");
     struct Case {
         const char* what;
@@ -113,9 +112,9 @@ TEST_F(LobbyTest, LoginRepliesWithTheProfileOrTheReasonItWasRefused) {
     };
     for (const Case& c : cases) {
         ConnectionId id = nextId_++;
-        lobby_.connected(id, Port::QuickMatch, now_);
+        lobby_->connected(id, Port::QuickMatch, now_);
         say(id, message(game::kLogin, c.fields));
-        accounts_.flush();
+        accounts_->flush();
         auto got = out_.take(id);
         ASSERT_EQ(got.size(), 1u) << c.what;
         EXPECT_EQ(got[0][0], "20") << c.what;
@@ -130,20 +129,20 @@ TEST_F(LobbyTest, LoginRepliesWithTheProfileOrTheReasonItWasRefused) {
     for (const std::string& line : log_) EXPECT_EQ(line.find(a.key), std::string::npos) << "no key in the log";
 }
 
-TEST_F(LobbyTest, AtTheConnectionLimitALoginIsAnsweredServerBusy) {
+TEST_P(LobbyTest, AtTheConnectionLimitALoginIsAnsweredServerBusy) {
     std::vector<ConnectionId> in;
     for (int i = 0; i < 6; ++i) in.push_back(login("p" + std::to_string(i)));
     Account late = account("late");
-    lobby_.connected(100, Port::QuickMatch, now_);
+    lobby_->connected(100, Port::QuickMatch, now_);
     say(100, message(game::kLogin, {std::to_string(late.index), late.key, "2"}));
-    accounts_.flush();
+    accounts_->flush();
     auto got = out_.take(100);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0][1], "3");
     EXPECT_EQ(out_.closed.count(100), 1u);
 }
 
-TEST_F(LobbyTest, ASecondLoginOfTheSameAccountClosesTheOlderConnection) {
+TEST_P(LobbyTest, ASecondLoginOfTheSameAccountClosesTheOlderConnection) {
     ConnectionId first = login("twice");
     ConnectionId second = login("twice");
     EXPECT_EQ(out_.closed.count(first), 1u);
@@ -152,12 +151,12 @@ TEST_F(LobbyTest, ASecondLoginOfTheSameAccountClosesTheOlderConnection) {
     EXPECT_EQ(out_.take(second)[0][0], "49");
 }
 
-TEST_F(LobbyTest, QuickMatchJoinsTheOldestWaitingRoom) {
+TEST_P(LobbyTest, QuickMatchJoinsTheOldestWaitingRoom) {
     auto [a, b] = pair("Ann", "Ben");
     ConnectionId c = login("Cat");
     say(c, message(game::kQuickMatch, {""}));
     EXPECT_EQ(out_.take(c)[0][0], "49") << "no room is waiting, so Cat opens one";
-    lobby_.disconnected(b);
+    lobby_->disconnected(b);
     EXPECT_EQ(out_.take(a)[0][0], "57") << "Ann's room waits again, behind Cat's";
 
     ConnectionId d = login("Dan");
@@ -176,7 +175,7 @@ TEST_F(LobbyTest, QuickMatchJoinsTheOldestWaitingRoom) {
     EXPECT_EQ(out_.take(e).back().back(), "Ann");
 }
 
-TEST_F(LobbyTest, FriendRoomsAreFoundByTheMakersNicknameWithoutLetterCase) {
+TEST_P(LobbyTest, FriendRoomsAreFoundByTheMakersNicknameWithoutLetterCase) {
     ConnectionId maker = login("Kelo", Port::FriendRooms);
     say(maker, message(game::kRoomMade, {""}));
     EXPECT_EQ(out_.take(maker)[0][0], "79");
@@ -197,7 +196,7 @@ TEST_F(LobbyTest, FriendRoomsAreFoundByTheMakersNicknameWithoutLetterCase) {
     EXPECT_THAT(out_.take(lost), ElementsAre(ElementsAre("80", "2")));
 
     // The maker leaves: the room passes to the friend, under the friend's name.
-    lobby_.disconnected(maker);
+    lobby_->disconnected(maker);
     EXPECT_EQ(out_.take(friendId)[0][0], "57");
     say(lost, message(game::kJoinFriend, {"Kelo", ""}));
     EXPECT_THAT(out_.take(lost), ElementsAre(ElementsAre("80", "1")));
@@ -206,17 +205,17 @@ TEST_F(LobbyTest, FriendRoomsAreFoundByTheMakersNicknameWithoutLetterCase) {
     EXPECT_EQ(out_.take(friendId)[0].back(), "lost");
 }
 
-TEST_F(LobbyTest, ReadyAndPicksGoToBothWithTheRoleAndUnaffordablePicksAreRefused) {
+TEST_P(LobbyTest, ReadyAndPicksGoToBothWithTheRoleAndUnaffordablePicksAreRefused) {
     auto [maker, joiner] = pair("Ann", "Ben");
     // 3000 coins: Cloud 600 and Bubble 700 fit, then Magnet 500 fits too; at 1200 only Cloud does.
     say(maker, message(game::kReady, {"0", "1", "1", "1", ""}));
     EXPECT_THAT(out_.take(joiner), ElementsAre(ElementsAre("66", "1", "0", "1", "1", "1")));
     EXPECT_THAT(out_.take(maker), ElementsAre(ElementsAre("66", "1", "0", "1", "1", "1")));
 
-    lobby_.disconnected(joiner);
+    lobby_->disconnected(joiner);
     out_.take(maker);
     accountsByNick_["Cal"] = account("Cal");
-    web::Connection(dir_.file("accounts.sqlite3"), 5000).exec("UPDATE accounts SET coins = 1200 WHERE nickname = 'Cal'");
+    ASSERT_TRUE(database_.exec("UPDATE accounts SET coins = 1200 WHERE nickname = 'Cal'"));
     ConnectionId cal = login("Cal");
     say(cal, message(game::kQuickMatch, {""}));
     out_.take(cal);
@@ -234,7 +233,7 @@ TEST_F(LobbyTest, ReadyAndPicksGoToBothWithTheRoleAndUnaffordablePicksAreRefused
     EXPECT_EQ(out_.take(cal).back(), got[1]) << "both get the same two sequence starts";
 }
 
-TEST_F(LobbyTest, BoardEventsGoToTheOtherPlayerInOrderWithTheSendersActualRole) {
+TEST_P(LobbyTest, BoardEventsGoToTheOtherPlayerInOrderWithTheSendersActualRole) {
     auto [maker, joiner] = pair("Ann", "Ben");
     start(maker, joiner, {"0", "1", "0"});
     std::vector<std::string> events = {
@@ -250,13 +249,13 @@ TEST_F(LobbyTest, BoardEventsGoToTheOtherPlayerInOrderWithTheSendersActualRole) 
     EXPECT_TRUE(out_.take(maker).empty()) << "nothing echoes back";
     say(joiner, message(68, {"1"}));
     EXPECT_THAT(out_.take(maker), ElementsAre(ElementsAre("68", "2")));
-    EXPECT_EQ(lobby_.stats().offences, 0u);
+    EXPECT_EQ(lobby_->stats().offences, 0u);
 
     say(maker, message(78, {"2", ""}));
     EXPECT_EQ(out_.closed.count(maker), 1u) << "each picked item once per match";
 }
 
-TEST_F(LobbyTest, ATopOutCreditsBothPlayersOnceAndSendsProfilesAndResults) {
+TEST_P(LobbyTest, ATopOutCreditsBothPlayersOnceAndSendsProfilesAndResults) {
     auto [maker, joiner] = pair("Ann", "Ben");
     start(maker, joiner, {"1", "0", "1"}, {"0", "0", "0"});
     // Ann's turns: a chain of 3, then one of 2; Ben clears nothing and tops out.
@@ -265,12 +264,12 @@ TEST_F(LobbyTest, ATopOutCreditsBothPlayersOnceAndSendsProfilesAndResults) {
         for (int i = 0; i < clears; ++i) say(maker, message(72, {"1"}));
     }
     say(joiner, message(75, {"2"}));
-    EXPECT_EQ(accounts_.held(), 1u);
+    EXPECT_EQ(accounts_->held(), 1u);
     say(maker, message(68, {"1"}));  // late events of the winner's board are dropped quietly
     say(joiner, message(75, {"2"}));
-    accounts_.flush();
-    EXPECT_EQ(accounts_.held(), 0u) << "a second top-out changes nothing";
-    EXPECT_EQ(lobby_.stats().offences, 0u);
+    accounts_->flush();
+    EXPECT_EQ(accounts_->held(), 0u) << "a second top-out changes nothing";
+    EXPECT_EQ(lobby_->stats().offences, 0u);
 
     web::Profile ann = stored("Ann"), ben = stored("Ben");
     auto winReward = web::rules::matchReward(true, 12, 3, 1);
@@ -304,28 +303,28 @@ TEST_F(LobbyTest, ATopOutCreditsBothPlayersOnceAndSendsProfilesAndResults) {
     EXPECT_EQ(out_.take(maker).size(), 1u);
 }
 
-TEST_F(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMatch) {
+TEST_P(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMatch) {
     {  // waiting alone: the room goes
         ConnectionId alone = login("solo", Port::FriendRooms);
         say(alone, message(game::kRoomMade, {""}));
-        lobby_.disconnected(alone);
+        lobby_->disconnected(alone);
         ConnectionId seeker = login("seek", Port::FriendRooms);
         say(seeker, message(game::kJoinFriend, {"solo", ""}));
         EXPECT_THAT(out_.take(seeker), ElementsAre(ElementsAre("80", "1")));
-        lobby_.disconnected(seeker);
+        lobby_->disconnected(seeker);
     }
     {  // before the match
         auto [a, b] = pair("Ann", "Ben");
-        lobby_.disconnected(a);
+        lobby_->disconnected(a);
         EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("57")));
-        lobby_.disconnected(b);
+        lobby_->disconnected(b);
     }
     {  // mid-match: a disconnect for the leaver, a draw for the one who stays
         auto [a, b] = pair("Cat", "Dan");
         start(a, b, {"1", "0", "0"});
-        lobby_.disconnected(a);
+        lobby_->disconnected(a);
         EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("57")));
-        accounts_.flush();
+        accounts_->flush();
         web::Profile cat = stored("Cat"), dan = stored("Dan");
         EXPECT_EQ(cat.records[3], 1);
         EXPECT_EQ(cat.coins, 3000 - 600);
@@ -338,15 +337,15 @@ TEST_F(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMat
         EXPECT_EQ(toDan[0][1], "1") << "the room passed to Dan";
         say(b, message(72, {"1"}));
         EXPECT_EQ(out_.closed.count(b), 0u) << "Dan's board drains after the drop";
-        lobby_.disconnected(b);
+        lobby_->disconnected(b);
     }
     {  // after the end, before the result is out: the result comes first, then the departure
         auto [a, b] = pair("Eve", "Fay");
         start(a, b);
         say(b, message(75, {"2"}));
-        lobby_.disconnected(b);
+        lobby_->disconnected(b);
         EXPECT_TRUE(out_.take(a).empty());
-        accounts_.flush();
+        accounts_->flush();
         auto toEve = out_.take(a);
         ASSERT_EQ(toEve.size(), 3u);
         EXPECT_EQ(toEve[0][0], "58");
@@ -356,10 +355,10 @@ TEST_F(LobbyTest, LeavingInEveryPhaseTellsTheOtherAndCountsADisconnectOnlyMidMat
         EXPECT_EQ(stored("Fay").records[3], 0);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM online_matches"), 2);
-    EXPECT_EQ(lobby_.stats().rooms, 1u);
+    EXPECT_EQ(lobby_->stats().rooms, 1u);
 }
 
-TEST_F(LobbyTest, HostileInputDropsOnlyItsSender) {
+TEST_P(LobbyTest, HostileInputDropsOnlyItsSender) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -387,18 +386,18 @@ TEST_F(LobbyTest, HostileInputDropsOnlyItsSender) {
             id = login("h" + std::to_string(n++));
         } else {
             id = nextId_++;
-            lobby_.connected(id, Port::QuickMatch, now_);
+            lobby_->connected(id, Port::QuickMatch, now_);
         }
         say(id, c.bytes);
         EXPECT_EQ(out_.closed.count(id), 1u) << c.what;
-        EXPECT_EQ(lobby_.stats().offences, ++offences) << c.what;
-        lobby_.disconnected(id);
+        EXPECT_EQ(lobby_->stats().offences, ++offences) << c.what;
+        lobby_->disconnected(id);
     }
     say(a, message(68, {"1"}));
     EXPECT_THAT(out_.take(b), ElementsAre(ElementsAre("68", "1"))) << "the match next door plays on";
 }
 
-TEST_F(LobbyTest, FloodsAndSilenceAreCut) {
+TEST_P(LobbyTest, FloodsAndSilenceAreCut) {
     ConnectionId flooder = login("flood");
     std::string burst;
     for (int i = 0; i < 60; ++i) burst += message(game::kKeepAlive, {""});
@@ -408,17 +407,19 @@ TEST_F(LobbyTest, FloodsAndSilenceAreCut) {
     ConnectionId pinging = login("ping");
     ConnectionId quiet = login("quiet");
     ConnectionId halfOpen = nextId_++;
-    lobby_.connected(halfOpen, Port::QuickMatch, now_);
+    lobby_->connected(halfOpen, Port::QuickMatch, now_);
     for (int s = 0; s < 40; s += 10) {
         now_ += 10000;
         say(pinging, message(game::kKeepAlive, {""}));
         say(quiet, std::string("\x0a\x02"));  // a message that never ends is no sign of life
-        lobby_.tick(now_);
+        lobby_->tick(now_);
     }
     EXPECT_EQ(out_.closed.count(pinging), 0u);
     EXPECT_EQ(out_.closed.count(quiet), 1u);
     EXPECT_EQ(out_.closed.count(halfOpen), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, LobbyTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace gametest

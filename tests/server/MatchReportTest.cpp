@@ -4,12 +4,12 @@
 namespace webtest {
 namespace {
 
-using MatchReportTest = WebServiceTest;
+using MatchReportTest = StoreTest;
 
 // Match report reply fields.
 enum { kReplySerial = 1, kReplyLevel, kReplyExp, kReplyCoins, kChainCoins, kChainExp, kFinalCoins, kFinalExp };
 
-TEST_F(MatchReportTest, RewardsFollowTheStageChainAndLevel) {
+TEST_P(MatchReportTest, RewardsFollowTheStageChainAndLevel) {
     struct Case {
         int level, res, stage, mc;
         int chainCoins, chainExp, finalCoins, finalExp;
@@ -47,7 +47,7 @@ TEST_F(MatchReportTest, RewardsFollowTheStageChainAndLevel) {
     }
 }
 
-TEST_F(MatchReportTest, ExperienceRaisesLevelsAtLevelTimes50Plus50) {
+TEST_P(MatchReportTest, ExperienceRaisesLevelsAtLevelTimes50Plus50) {
     Account a = registerAccount("climber");
     setColumn(a, "exp", 90);  // level 1 completes at 100
     Reply r = client().report(a, 1, 1, 3, 3);  // +22 exp
@@ -65,7 +65,7 @@ TEST_F(MatchReportTest, ExperienceRaisesLevelsAtLevelTimes50Plus50) {
     EXPECT_EQ(big.number(kReplyExp), 107);
 }
 
-TEST_F(MatchReportTest, EachSerialCountsOnceAndTheReplyCarriesTheNext) {
+TEST_P(MatchReportTest, EachSerialCountsOnceAndTheReplyCarriesTheNext) {
     Account a = registerAccount("serial");
     Reply first = client().report(a, 1, 1, 1, 0);
     ASSERT_EQ(first.code, 5);
@@ -84,7 +84,7 @@ TEST_F(MatchReportTest, EachSerialCountsOnceAndTheReplyCarriesTheNext) {
     EXPECT_NE(second.number(kReplySerial), next);
 }
 
-TEST_F(MatchReportTest, ImpossibleReportsAreRefusedAndKeepTheSerial) {
+TEST_P(MatchReportTest, ImpossibleReportsAreRefusedAndKeepTheSerial) {
     Account a = registerAccount("honest");
     const std::tuple<int, int, int, const char*> cases[] = {
         {3, 1, 0, "outcome neither win nor loss"},
@@ -97,7 +97,7 @@ TEST_F(MatchReportTest, ImpossibleReportsAreRefusedAndKeepTheSerial) {
     EXPECT_EQ(client().report(a, 1, 1, 12, 36).code, 5) << "serial 1 is still unused";
 }
 
-TEST_F(MatchReportTest, NumbersMustBeWrittenInPlainDecimal) {
+TEST_P(MatchReportTest, NumbersMustBeWrittenInPlainDecimal) {
     Account a = registerAccount("decimal");
     // Signed exactly as sent, but not the decimal form of a number.
     for (const char* sn : {"01", "+1", "1.0", " 1", "-1", "99999999999"}) {
@@ -110,7 +110,7 @@ TEST_F(MatchReportTest, NumbersMustBeWrittenInPlainDecimal) {
     EXPECT_EQ(client().report(a, 1, 1, 1, 0).code, 5);
 }
 
-TEST_F(MatchReportTest, ASignatureIsGoodForOneAcceptedReportEvenWhenItsValuesAreSplitAnotherWay) {
+TEST_P(MatchReportTest, ASignatureIsGoodForOneAcceptedReportEvenWhenItsValuesAreSplitAnotherWay) {
     Account a = registerAccount("replayer");
     setColumn(a, "result_serial", 5);
     // "5" "1" "12" "3" and "51" "1" "2" "3" are one signed text: 5112 3.
@@ -130,7 +130,7 @@ TEST_F(MatchReportTest, ASignatureIsGoodForOneAcceptedReportEvenWhenItsValuesAre
     EXPECT_EQ(client().report(a, 51, 2, 4, 0).code, 5) << "the account's next real report still counts";
 }
 
-TEST_F(MatchReportTest, ValuesOutOfRangeAreRefusedBeforeTheSignatureIsChecked) {
+TEST_P(MatchReportTest, ValuesOutOfRangeAreRefusedBeforeTheSignatureIsChecked) {
     Account a = registerAccount("ranges");
     const struct {
         const char *sn, *res, *lv, *mc;
@@ -145,6 +145,8 @@ TEST_F(MatchReportTest, ValuesOutOfRangeAreRefusedBeforeTheSignatureIsChecked) {
     }
     EXPECT_EQ(client().userInfo(a).number(kCoins), 3000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, MatchReportTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace webtest

@@ -4,9 +4,9 @@
 namespace webtest {
 namespace {
 
-using PurchaseTest = WebServiceTest;
+using PurchaseTest = StoreTest;
 
-TEST_F(PurchaseTest, UpgradeChargesTheLevelPriceAndRaisesOnlyThatItem) {
+TEST_P(PurchaseTest, UpgradeChargesTheLevelPriceAndRaisesOnlyThatItem) {
     Account a = registerAccount("buyer");  // starts with 3000 coins
     struct Step {
         int type, lv;
@@ -35,7 +35,7 @@ TEST_F(PurchaseTest, UpgradeChargesTheLevelPriceAndRaisesOnlyThatItem) {
     EXPECT_EQ(info.number(kMagnet), 1);
 }
 
-TEST_F(PurchaseTest, UpgradeNeedsTheWholePrice) {
+TEST_P(PurchaseTest, UpgradeNeedsTheWholePrice) {
     const std::pair<long long, int> cases[] = {{20200, 5}, {20199, 4}};  // level 49: 49 * 400 + 600
     for (auto [coins, code] : cases) {
         Account a = registerAccount(code == 5 ? "exact" : "short");
@@ -49,7 +49,7 @@ TEST_F(PurchaseTest, UpgradeNeedsTheWholePrice) {
     }
 }
 
-TEST_F(PurchaseTest, LevelFiftyIsTheCap) {
+TEST_P(PurchaseTest, LevelFiftyIsTheCap) {
     Account a = registerAccount("capped");
     setColumn(a, "magnet_level", 50);
     setColumn(a, "coins", 1000000);
@@ -59,7 +59,7 @@ TEST_F(PurchaseTest, LevelFiftyIsTheCap) {
     EXPECT_EQ(info.number(kCoins), 1000000);
 }
 
-TEST_F(PurchaseTest, UpgradeRefusesAStaleLevelOrUnknownItem) {
+TEST_P(PurchaseTest, UpgradeRefusesAStaleLevelOrUnknownItem) {
     Account a = registerAccount("stale");
     ASSERT_EQ(client().upgrade(a, 1, 0).code, 5);
     EXPECT_EQ(client().upgrade(a, 1, 0).code, 4) << "a repeated press for level 0 does not buy level 2";
@@ -70,7 +70,7 @@ TEST_F(PurchaseTest, UpgradeRefusesAStaleLevelOrUnknownItem) {
     EXPECT_EQ(info.number(kCloud), 1);
 }
 
-TEST_F(PurchaseTest, GiftIsGivenOnceThenCode6) {
+TEST_P(PurchaseTest, GiftIsGivenOnceThenCode6) {
     Account a = registerAccount("lucky");
     Reply first = client().gift(a);
     ASSERT_EQ(first.code, 5);
@@ -84,12 +84,14 @@ TEST_F(PurchaseTest, GiftIsGivenOnceThenCode6) {
     EXPECT_EQ(client().gift(b).code, 5) << "the gift is once per account";
 }
 
-TEST_F(PurchaseTest, SignedRequestsOfAnUnknownAccountAreCode4) {
+TEST_P(PurchaseTest, SignedRequestsOfAnUnknownAccountAreCode4) {
     Account ghost{"1", std::string(32, 'f')};
     EXPECT_EQ(client().upgrade(ghost, 1, 0).code, 4);
     EXPECT_EQ(client().gift(ghost).code, 4);
     EXPECT_EQ(client().report(ghost, 1, 1, 1, 0).code, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PurchaseTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace webtest

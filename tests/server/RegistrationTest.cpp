@@ -4,9 +4,9 @@
 namespace webtest {
 namespace {
 
-using RegistrationTest = WebServiceTest;
+using RegistrationTest = StoreTest;
 
-TEST_F(RegistrationTest, NewAccountGetsTheStartingProfileAndTheGameServers) {
+TEST_P(RegistrationTest, NewAccountGetsTheStartingProfileAndTheGameServers) {
     Reply r = client().newUser("Kelo");
     ASSERT_EQ(r.status, 200);
     ASSERT_EQ(r.code, 5);
@@ -33,7 +33,7 @@ TEST_F(RegistrationTest, NewAccountGetsTheStartingProfileAndTheGameServers) {
     EXPECT_EQ(r.body.find('\x03'), r.body.size() - 1) << "0x03 only at the end";
 }
 
-TEST_F(RegistrationTest, EachAccountHasItsOwnIndexAndKey) {
+TEST_P(RegistrationTest, EachAccountHasItsOwnIndexAndKey) {
     Reply a = client().newUser("first");
     Reply b = client().newUser("second");
     ASSERT_EQ(a.code, 5);
@@ -42,7 +42,7 @@ TEST_F(RegistrationTest, EachAccountHasItsOwnIndexAndKey) {
     EXPECT_NE(a.at(kKey), b.at(kKey));
 }
 
-TEST_F(RegistrationTest, UserInfoReturnsTheSameProfileForTheStoredIndexAndKey) {
+TEST_P(RegistrationTest, UserInfoReturnsTheSameProfileForTheStoredIndexAndKey) {
     Reply created = client().newUser("Mina");
     ASSERT_EQ(created.code, 5);
     Reply info = client().userInfo({created.at(kIndex), created.at(kKey)});
@@ -50,7 +50,7 @@ TEST_F(RegistrationTest, UserInfoReturnsTheSameProfileForTheStoredIndexAndKey) {
     EXPECT_EQ(info.fields, created.fields);
 }
 
-TEST_F(RegistrationTest, UserInfoRefusesAnUnknownOrMismatchedAccountWithCode4) {
+TEST_P(RegistrationTest, UserInfoRefusesAnUnknownOrMismatchedAccountWithCode4) {
     Account mina = registerAccount("Mina");
     Account other = registerAccount("Other");
     const std::pair<const char*, Account> cases[] = {
@@ -68,7 +68,7 @@ TEST_F(RegistrationTest, UserInfoRefusesAnUnknownOrMismatchedAccountWithCode4) {
     EXPECT_EQ(client().userInfo(mina).code, 5) << "a refused look-up changes nothing";
 }
 
-TEST_F(RegistrationTest, TakenNicknameIsCode4WhateverItsAsciiCase) {
+TEST_P(RegistrationTest, TakenNicknameIsCode4WhateverItsAsciiCase) {
     registerAccount("Kelo");
     for (const char* again : {"Kelo", "kelo", "KELO"}) {
         Reply r = client().newUser(again);
@@ -77,7 +77,7 @@ TEST_F(RegistrationTest, TakenNicknameIsCode4WhateverItsAsciiCase) {
     }
 }
 
-TEST_F(RegistrationTest, NicknameRulesDecideBetweenCode5AndCode6) {
+TEST_P(RegistrationTest, NicknameRulesDecideBetweenCode5AndCode6) {
     struct Case {
         std::string nick;
         int code;
@@ -115,7 +115,7 @@ TEST_F(RegistrationTest, NicknameRulesDecideBetweenCode5AndCode6) {
     }
 }
 
-TEST_F(RegistrationTest, MalformedQueriesAreRefusedWithoutCreatingAnAccount) {
+TEST_P(RegistrationTest, MalformedQueriesAreRefusedWithoutCreatingAnAccount) {
     std::string nick = "Kelo";
     std::string sig = signature("newuser", nick);
     const std::pair<const char*, std::string> cases[] = {
@@ -132,11 +132,13 @@ TEST_F(RegistrationTest, MalformedQueriesAreRefusedWithoutCreatingAnAccount) {
     EXPECT_EQ(client().newUser("Kelo").code, 5) << "the name was never taken";
 }
 
-TEST_F(RegistrationTest, UnknownPathsAreNotFound) {
+TEST_P(RegistrationTest, UnknownPathsAreNotFound) {
     for (const char* path : {"/app/kelo/other.php", "/app/kelo/userinfo", "/userinfo.php", "/"}) {
         EXPECT_EQ(client().get(path).status, 404) << path;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegistrationTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace webtest

@@ -6,7 +6,7 @@
 namespace webtest {
 namespace {
 
-using SignatureTest = WebServiceTest;
+using SignatureTest = StoreTest;
 
 // Changes one hexadecimal digit.
 std::string tampered(std::string sig) {
@@ -14,7 +14,7 @@ std::string tampered(std::string sig) {
     return sig;
 }
 
-TEST_F(SignatureTest, TamperedSignaturesAndValuesAreRefusedAndChangeNothing) {
+TEST_P(SignatureTest, TamperedSignaturesAndValuesAreRefusedAndChangeNothing) {
     Account a = registerAccount("victim");
     const std::string k = a.key;
     struct Case {
@@ -55,7 +55,7 @@ TEST_F(SignatureTest, TamperedSignaturesAndValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(client().gift(a).code, 5) << "the forged gift requests did not use up the gift";
 }
 
-TEST_F(SignatureTest, NicknameSignatureCoversTheBytesAsTypedNotTheirEncoding) {
+TEST_P(SignatureTest, NicknameSignatureCoversTheBytesAsTypedNotTheirEncoding) {
     std::string nick = "\xed\x95\x9c\xea\xb8\x80";
     std::string encoded = percentEncode(nick);
     Reply wrong = client().get("/app/kelo/newuser.php?nick=" + encoded + "&key=" + signature("newuser", encoded));
@@ -65,7 +65,7 @@ TEST_F(SignatureTest, NicknameSignatureCoversTheBytesAsTypedNotTheirEncoding) {
     EXPECT_EQ(right.at(kNickname), nick);
 }
 
-TEST_F(SignatureTest, LogNeverHoldsKeysSignaturesOrQueries) {
+TEST_P(SignatureTest, LogNeverHoldsKeysSignaturesOrQueries) {
     Account a = registerAccount("quiet");
     client().upgrade(a, 1, 0);
     client().report(a, 1, 1, 1, 0);
@@ -83,6 +83,8 @@ TEST_F(SignatureTest, LogNeverHoldsKeysSignaturesOrQueries) {
         EXPECT_EQ(line.find("enc="), std::string::npos) << line;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SignatureTest, storetest::kBackends, storetest::backendName);
 
 }  // namespace
 }  // namespace webtest

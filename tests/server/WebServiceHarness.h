@@ -3,12 +3,12 @@
 
 #include "AccountStore.h"
 #include "Endpoints.h"
+#include "TestDatabase.h"
 #include "WebService.h"
 
 #include "md5/MD5.h"
 
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -128,14 +128,15 @@ enum ProfileField {
     kHostB = 19, kPortB = 20, kSerial = 21,
 };
 
+// The web service on SQLite; StoreTest runs the same tests on each backend.
 class WebServiceTest : public ::testing::Test {
 protected:
+    virtual storetest::Backend backend() const { return storetest::Backend::Sqlite; }
+
     void SetUp() override {
-        char pattern[] = "/tmp/kelo-web-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        databasePath_ = dir_ + "/accounts.sqlite3";
-        store_ = std::make_unique<web::AccountStore>(databasePath_);
+        database_ = std::make_unique<storetest::TestDatabase>(backend());
+        KELO_OPEN_TEST_DATABASE(*database_);
+        store_ = std::make_unique<web::AccountStore>(database_->open());
         web::Signer signer;
         for (const char* endpoint : {"newuser", "userup", "usersingle", "useregg"}) {
             Texts t = textsFor(endpoint);
@@ -160,7 +161,6 @@ protected:
         service_.reset();
         endpoints_.reset();
         store_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     // Registers `nick` and returns its account; fails the test when registration is refused.
@@ -172,12 +172,8 @@ protected:
 
     // Sets columns of an account directly, as an operator would, to reach states like level 49.
     void setColumn(const Account& a, const std::string& column, long long value) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(databasePath_.c_str(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
         std::string sql = "UPDATE accounts SET " + column + " = " + std::to_string(value) + " WHERE id = " + a.index;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
+        EXPECT_TRUE(database_->exec(sql)) << sql;
     }
 
     std::vector<std::string> logLines() {
@@ -188,8 +184,7 @@ protected:
     GameClient& client() { return *client_; }
     int port() const { return port_; }
 
-    std::string dir_;
-    std::string databasePath_;
+    std::unique_ptr<storetest::TestDatabase> database_;
     web::HttpServer::Options serviceOptions_;  // set by a derived fixture's constructor
 
 private:
@@ -201,6 +196,12 @@ private:
     int port_ = 0;
     std::mutex logMutex_;
     std::vector<std::string> log_;
+};
+
+// The web service's tests of the account rules, run on SQLite and on PostgreSQL.
+class StoreTest : public WebServiceTest, public ::testing::WithParamInterface<storetest::Backend> {
+protected:
+    storetest::Backend backend() const override { return GetParam(); }
 };
 
 }  // namespace webtest

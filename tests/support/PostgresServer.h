@@ -86,7 +86,10 @@ public:
     // A new empty database; its URL names the loopback port and carries the password, as kelo.conf would.
     std::string createDatabase() {
         std::string name = "kelo_" + std::to_string(++databases_);
-        if (!admin("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0")) return "";
+        // A collation that knows letter case beyond ASCII, so a lower() would fold more than the servers do.
+        if (!admin("CREATE DATABASE " + name + " ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8' TEMPLATE template0")) {
+            return "";
+        }
         return "postgresql://" + std::string(kUser) + ":" + password_ + "@127.0.0.1:" + std::to_string(port_) + "/" +
                name;
     }
