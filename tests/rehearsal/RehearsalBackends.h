@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,25 @@ namespace rehearsal {
 
 enum class Backend { Sqlite, Postgres };
 
-inline std::vector<Backend> rehearsalBackends() { return {Backend::Sqlite}; }
+inline std::vector<Backend> rehearsalBackends() { return {Backend::Sqlite, Backend::Postgres}; }
 
-inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
-}
+inline const char* backendText(Backend b) { return b == Backend::Sqlite ? "Sqlite" : "Postgres"; }
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) { return backendText(info.param); }
+// How gtest prints the parameter of a failed case.
+inline void PrintTo(Backend b, std::ostream* out) { *out << backendText(b); }
 
-// A fresh shared database of `backend`; null when it could not be started.
-inline std::unique_ptr<SharedDatabase> openDatabase(Backend backend, const kelo_test::TempDir& dir) {
+// A fresh shared database of `backend`; null, with the reason in `problem`, when it could not be
+// had. PostgreSQL is skipped only when a developer asked for it (the test command never does).
+inline std::unique_ptr<SharedDatabase> openDatabase(Backend backend, const kelo_test::TempDir& dir, std::string& problem) {
     if (backend == Backend::Sqlite) return std::make_unique<SqliteDatabase>(dir);
-    return nullptr;
+    auto& server = kelo_test::PostgresServer::shared();
+    std::string url = server.running() ? server.createDatabase() : "";
+    if (url.empty()) {
+        problem = server.error();
+        return nullptr;
+    }
+    return std::make_unique<PostgresDatabase>(url);
 }
+
 
 }  // namespace rehearsal

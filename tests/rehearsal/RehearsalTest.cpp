@@ -17,8 +17,12 @@ constexpr int kRacers = 16;
 class RehearsalTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        database_ = openDatabase(GetParam(), dir_);
-        ASSERT_TRUE(database_) << "the database could not be started";
+        if (GetParam() == Backend::Postgres && kelo_test::PostgresServer::skipRequested()) {
+            GTEST_SKIP() << kelo_test::PostgresServer::skipMessage();
+        }
+        std::string problem;
+        database_ = openDatabase(GetParam(), dir_, problem);
+        ASSERT_TRUE(database_) << problem;
         deployment_ = std::make_unique<Deployment>(*database_, dir_, 2);
         ASSERT_EQ(deployment_->problem(), "");
     }
@@ -26,14 +30,14 @@ protected:
     int web(int i) const { return deployment_->webPort(i % 2); }
     SharedDatabase& db() { return *database_; }
 
-    // Runs `kRacers` copies of `request(client)` at once, alternating the two web services, and
+    // Runs `kRacers` copies of `request(client, i)` at once, alternating the two web services, and
     // returns how many got each reply code.
-    std::map<int, int> race(const std::function<Reply(GameClient&)>& request) {
+    std::map<int, int> race(const std::function<Reply(GameClient&, int)>& request) {
         std::mutex mutex;
         std::map<int, int> codes;
         together(kRacers, [&](int i) {
             GameClient client(web(i));
-            int code = request(client).code;
+            int code = request(client, i).code;
             std::lock_guard<std::mutex> lock(mutex);
             ++codes[code];
         });
@@ -52,13 +56,7 @@ TEST_P(RehearsalTest, ANicknameTakenOnOneServiceIsTakenOnTheOtherInAnyLetterCase
         EXPECT_EQ(GameClient(web(0)).newUser(nick).code, 4) << nick;
     }
     const char* spellings[] = {"race", "RACE", "Race", "rAcE"};
-    std::mutex mutex;
-    std::map<int, int> codes;
-    together(kRacers, [&](int i) {
-        int code = GameClient(web(i)).newUser(spellings[i % 4]).code;
-        std::lock_guard<std::mutex> lock(mutex);
-        ++codes[code];
-    });
+    auto codes = race([&](GameClient& c, int i) { return c.newUser(spellings[i % 4]); });
     EXPECT_EQ(codes[5], 1) << "one registration of the name wins";
     EXPECT_EQ(codes[4], kRacers - 1);
     EXPECT_EQ(db().number("SELECT COUNT(*) FROM accounts WHERE lower(nickname) IN ('race', 'mira')"), 2);
@@ -73,7 +71,7 @@ TEST_P(RehearsalTest, AReportCreditedOnOneServiceIsRefusedOnTheOther) {
     Reply before = GameClient(web(0)).userInfo(p.account);
     EXPECT_EQ(before.number(webtest::kSerial), 2);
 
-    auto codes = race([&](GameClient& c) { return c.report(p.account, 2, 1, 3, 2); });
+    auto codes = race([&](GameClient& c, int) { return c.report(p.account, 2, 1, 3, 2); });
     EXPECT_EQ(codes[5], 1) << "the same report sent to both services at once counts once";
     EXPECT_EQ(codes[4], kRacers - 1);
     Reply after = GameClient(web(1)).userInfo(p.account);
@@ -101,7 +99,7 @@ TEST_P(RehearsalTest, ASignatureAcceptedOnOneServiceIsRefusedOnTheOther) {
 
 TEST_P(RehearsalTest, TheGiftIsGivenOnceAcrossBothServices) {
     Player p = registerPlayer(web(1), "gifted");
-    auto codes = race([&](GameClient& c) { return c.gift(p.account); });
+    auto codes = race([&](GameClient& c, int) { return c.gift(p.account); });
     EXPECT_EQ(codes[5], 1);
     EXPECT_EQ(codes[6], kRacers - 1);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(GameClient(web(i)).userInfo(p.account).number(webtest::kCoins), 5000);
@@ -109,12 +107,47 @@ TEST_P(RehearsalTest, TheGiftIsGivenOnceAcrossBothServices) {
 
 TEST_P(RehearsalTest, AnUpgradeIsBoughtOnceWhenBothServicesSellItAtOnce) {
     Player p = registerPlayer(web(0), "upper");
-    auto codes = race([&](GameClient& c) { return c.upgrade(p.account, 1, 0); });
+    auto codes = race([&](GameClient& c, int) { return c.upgrade(p.account, 1, 0); });
     EXPECT_EQ(codes[5], 1) << "the level check holds across the services";
     EXPECT_EQ(codes[4], kRacers - 1);
     Reply info = GameClient(web(1)).userInfo(p.account);
     EXPECT_EQ(info.number(webtest::kCloud), 1);
     EXPECT_EQ(info.number(webtest::kCoins), 3000 - 600);
+}
+
+// The game servers keep their logins in the shared database only on PostgreSQL: on SQLite one game
+// server serves the machine.
+using SharedLoginsTest = RehearsalTest;
+
+TEST_P(SharedLoginsTest, AnAccountIsLoggedInOnOneGameServerAtATime) {
+    Player p = registerPlayer(web(0), "roamer");
+    const std::string keepAlive = gametest::message(game::kKeepAlive, {""});
+    auto onA = std::make_unique<gametest::TcpClient>(deployment_->gamePorts(0).a);
+    ASSERT_EQ(logIn(*onA, p), game::kLoginAccepted);
+    {
+        gametest::TcpClient onB(deployment_->gamePorts(1).a);
+        EXPECT_EQ(logIn(onB, p), game::kLoginServerBusy) << "the other game server holds the login";
+        EXPECT_TRUE(onB.waitForClose());
+    }
+    onA->send(keepAlive);
+    EXPECT_TRUE(onA->read(300).empty() && !onA->closed()) << "the first login stays";
+
+    // The player leaves server A; server B takes the login as soon as A has let it go, and then
+    // A refuses it in turn.
+    onA.reset();
+    bool taken = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !taken && std::chrono::steady_clock::now() < deadline;) {
+        gametest::TcpClient onB(deployment_->gamePorts(1).b);
+        taken = logIn(onB, p) == game::kLoginAccepted;
+        if (taken) {
+            gametest::TcpClient backOnA(deployment_->gamePorts(0).b);
+            EXPECT_EQ(logIn(backOnA, p), game::kLoginServerBusy);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_TRUE(taken) << deployment_->logs();
 }
 
 TEST_P(RehearsalTest, OnlineMatchesOnBothGameServersAreCreditedOnce) {
@@ -138,6 +171,7 @@ TEST_P(RehearsalTest, OnlineMatchesOnBothGameServersAreCreditedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RehearsalTest, ::testing::ValuesIn(rehearsalBackends()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SharedLoginsTest, ::testing::Values(Backend::Postgres), backendName);
 
 }  // namespace
 }  // namespace rehearsal

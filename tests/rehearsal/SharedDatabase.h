@@ -2,12 +2,16 @@
 // it, and a probe that reads and sets rows directly, as an operator's console would.
 #pragma once
 
+#include "PostgresServer.h"
 #include "TempDir.h"
 
 #include "Sqlite.h"
 
+#include <libpq-fe.h>
+
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,45 @@ private:
 
     std::string path_;
     std::unique_ptr<web::Connection> db_;
+};
+
+// A database of its own on the test process's PostgreSQL server, named to the programs by its URL
+// through the environment, as `db.url` of kelo.conf may be overridden.
+class PostgresDatabase : public SharedDatabase {
+public:
+    explicit PostgresDatabase(std::string url) : url_(std::move(url)) {}
+    ~PostgresDatabase() override {
+        if (conn_) PQfinish(conn_);
+    }
+
+    std::vector<std::string> serverArguments() const override { return {}; }
+    std::vector<std::string> serverEnvironment() const override { return {"KELO_DB_URL=" + url_}; }
+    std::int64_t number(const std::string& sql) override {
+        PGresult* r = run(sql, PGRES_TUPLES_OK);
+        std::int64_t n = PQntuples(r) > 0 ? std::stoll(PQgetvalue(r, 0, 0)) : 0;
+        PQclear(r);
+        return n;
+    }
+    void exec(const std::string& sql) override { PQclear(run(sql, PGRES_COMMAND_OK)); }
+
+private:
+    // Connects on first use and again after a restart of the server broke the connection.
+    PGresult* run(const std::string& sql, ExecStatusType expected) {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            if (conn_) PQfinish(conn_);
+            conn_ = PQconnectdb(url_.c_str());
+        }
+        PGresult* r = PQexec(conn_, sql.c_str());
+        if (PQresultStatus(r) != expected) {
+            std::string why = PQerrorMessage(conn_);
+            PQclear(r);
+            throw std::runtime_error(sql + ": " + why);
+        }
+        return r;
+    }
+
+    std::string url_;
+    PGconn* conn_ = nullptr;
 };
 
 }  // namespace rehearsal
