@@ -30,16 +30,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* kUsage =
-    "usage: bench_account_load [--seconds N] [--clients N] [--warmup N]\n"
+    "usage: bench_account_load [--seconds N] [--clients N] [--warmup N] [--runs N]\n"
     "Runs kelo-web on SQLite with one process, then on PostgreSQL with one and two processes, and\n"
     "measures signed match reports and profile reads per second with N clients (default 64), each\n"
     "with its own account and a kept-alive connection; a client of the two-process case talks to\n"
-    "process (client number mod 2), as behind a load balancer.\n";
+    "process (client number mod 2), as behind a load balancer. With --runs the three cases take turns\n"
+    "that many times and the medians are printed too.\n";
 
 struct Options {
     int seconds = 10;
     int warmup = 2;
     int clients = 64;
+    int runs = 1;
 };
 
 struct Account {
@@ -245,6 +247,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         if (value <= 0 && arg != "--warmup") return false;
         if (arg == "--seconds") o.seconds = value;
         else if (arg == "--clients") o.clients = value;
+        else if (arg == "--runs") o.runs = value;
         else if (arg == "--warmup") o.warmup = std::max(0, value);
         else return false;
     }
@@ -259,6 +262,24 @@ void print(const Row& r) {
     std::fflush(stdout);
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The median of each figure over the runs of one case and load.
+Figures medianOf(const std::vector<Figures>& runs) {
+    auto of = [&](double Figures::*field) {
+        std::vector<double> v;
+        for (const Figures& f : runs) v.push_back(f.*field);
+        return median(v);
+    };
+    Figures m{of(&Figures::perSecond), of(&Figures::p50), of(&Figures::p99), 0, of(&Figures::idlePercent),
+              of(&Figures::webCpuPerRequest)};
+    for (const Figures& f : runs) m.failed += f.failed;
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,38 +288,58 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    std::printf("%d clients, %d s measured after %d s of warm-up per load; \"web us/r\": CPU of the kelo-web "
-                "processes per request, \"idle %%\": of the whole machine meanwhile\n",
-                o.clients, o.seconds, o.warmup);
-    std::vector<Row> rows;
-    SqliteDatabase sqlite;
     kelo_test::PostgresServer postgres;
     if (!postgres.running()) {
         std::fprintf(stderr, "%s\n", postgres.error().c_str());
         return 1;
     }
-    Database onePostgres = postgresDatabase(postgres), twoPostgres = postgresDatabase(postgres);
-    std::printf("SQLite: %s\nPostgreSQL: %s\n", sqlite.database.settings.c_str(), onePostgres.settings.c_str());
+    std::printf("%d clients, %d s measured after %d s of warm-up per load, %d runs of the three cases in turn, each "
+                "on a fresh database; \"web us/r\": CPU of the kelo-web processes per request, \"idle %%\": of the "
+                "whole machine meanwhile\n",
+                o.clients, o.seconds, o.warmup, o.runs);
+    std::printf("SQLite: %s\nPostgreSQL: %s\n", SqliteDatabase().database.settings.c_str(),
+                postgresDatabase(postgres).settings.c_str());
     std::printf("%-24s %-8s %10s %8s %8s %7s %9s %7s\n", "case", "load", "per s", "p50 ms", "p99 ms", "failed",
                 "web us/r", "idle %");
     struct Case {
         const char* name;
-        const Database& database;
+        bool postgres;
         int processes;
     };
-    for (const Case& c : {Case{"SQLite, 1 process", sqlite.database, 1}, Case{"PostgreSQL, 1 process", onePostgres, 1},
-                          Case{"PostgreSQL, 2 processes", twoPostgres, 2}}) {
-        Row row{c.name, {}, {}};
-        if (!runCase(c.database, c.processes, o, row)) {
-            std::fprintf(stderr, "%s: kelo-web did not start or refused a registration\n", c.name);
-            return 1;
+    const Case cases[] = {{"SQLite, 1 process", false, 1}, {"PostgreSQL, 1 process", true, 1},
+                          {"PostgreSQL, 2 processes", true, 2}};
+    std::vector<Row> rows[3];
+    std::vector<double> postgresToSqlite, twoToOne;
+    for (int run = 0; run < o.runs; ++run) {
+        for (int c = 0; c < 3; ++c) {
+            SqliteDatabase sqlite;
+            Database database = cases[c].postgres ? postgresDatabase(postgres) : sqlite.database;
+            Row row{cases[c].name, {}, {}};
+            if (!runCase(database, cases[c].processes, o, row)) {
+                std::fprintf(stderr, "%s: kelo-web did not start or refused a registration\n", cases[c].name);
+                return 1;
+            }
+            print(row);
+            rows[c].push_back(row);
         }
-        print(row);
-        rows.push_back(row);
+        double sqliteRate = rows[0].back().reports.perSecond, one = rows[1].back().reports.perSecond;
+        postgresToSqlite.push_back(sqliteRate > 0 ? one / sqliteRate : 0);
+        twoToOne.push_back(one > 0 ? rows[2].back().reports.perSecond / one : 0);
+        std::printf("run %d: reports on PostgreSQL with 1 process %.2fx SQLite's rate; with 2 processes %.2fx its "
+                    "1-process rate\n",
+                    run + 1, postgresToSqlite.back(), twoToOne.back());
     }
-    double sqliteRate = rows[0].reports.perSecond, one = rows[1].reports.perSecond, two = rows[2].reports.perSecond;
+    std::printf("\nmedians of %d runs\n", o.runs);
+    for (int c = 0; c < 3; ++c) {
+        std::vector<Figures> reports, reads;
+        for (const Row& r : rows[c]) {
+            reports.push_back(r.reports);
+            reads.push_back(r.profiles);
+        }
+        print({cases[c].name, medianOf(reports), medianOf(reads)});
+    }
     std::printf("reports: PostgreSQL with 1 process %.2fx SQLite's rate (goal at least 0.5x); with 2 processes %.2fx "
-                "its 1-process rate (goal at least 2x)\n",
-                sqliteRate > 0 ? one / sqliteRate : 0, one > 0 ? two / one : 0);
+                "its 1-process rate (goal at least 2x); medians of the runs' ratios\n",
+                median(postgresToSqlite), median(twoToOne));
     return 0;
 }
