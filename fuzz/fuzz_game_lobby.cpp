@@ -1,11 +1,13 @@
 // Fuzzes the game server's framing and rooms: a script of connections, byte chunks, departures,
 // clock ticks and database answers drives the Lobby. It must never crash, never write to a
-// connection it has let go, and never send a message it could not have framed itself.
+// connection it has let go, never send a message it could not have framed itself, and let go of
+// every accepted login exactly once (a game server sharing the database releases it then).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -17,9 +19,10 @@ namespace {
 class ScriptedAccounts : public game::AccountService {
 public:
     void checkLogin(std::int64_t index, std::string key, std::function<void(game::LoginAnswer)> done) override {
-        held.push_back([index, key, done] {
+        held.push_back([this, index, key, done] {
             game::LoginAnswer answer;
             if (index >= 1 && index <= 4 && key == "key") {
+                ++logins[index];
                 answer.kind = game::LoginAnswer::Kind::Accepted;
                 answer.profile.id = index;
                 answer.profile.nickname = "n" + std::to_string(index);
@@ -38,7 +41,18 @@ public:
             done(credit);
         });
     }
+    void loggedOut(std::int64_t account) override {
+        if (--logins[account] < 0) std::abort();  // let go more often than accepted
+    }
+    void deliver() {
+        while (!held.empty()) {
+            auto job = std::move(held.front());
+            held.pop_front();
+            job();
+        }
+    }
     std::deque<std::function<void()>> held;
+    std::map<std::int64_t, int> logins;  // accepted and not yet let go
 };
 
 class CheckedOutbox : public game::Outbox {
@@ -91,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 lobby.tick(now);
                 break;
             case 3:
-                while (!accounts.held.empty()) {
-                    auto job = std::move(accounts.held.front());
-                    accounts.held.pop_front();
-                    job();
-                }
+                accounts.deliver();
                 break;
             default: {
                 game::ConnectionId id = pick();
@@ -107,6 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
         }
+    }
+    // Everyone leaves and every answer arrives: no login may be left held.
+    for (game::ConnectionId id : std::set<game::ConnectionId>(out.open)) {
+        out.open.erase(id);
+        lobby.disconnected(id);
+    }
+    accounts.deliver();
+    for (const auto& [account, count] : accounts.logins) {
+        if (count != 0) std::abort();
     }
     return 0;
 }

@@ -56,8 +56,6 @@ public:
     Reported reportMatch(std::string_view key, std::int64_t serial, bool won, int stage, int maxChain,
                          std::string_view signature);
 
-    AccountBackend& backend() { return *backend_; }
-
 private:
     std::shared_ptr<AccountBackend> backend_;
 };

@@ -39,7 +39,23 @@ std::int64_t PgResult::integer(int row, int column) const {
 
 double PgResult::real(int row, int column) const { return std::strtod(PQgetvalue(result_.get(), row, column), nullptr); }
 
+// The password the URL carries, to be kept out of libpq's messages; throws when the URL does not
+// parse, without libpq's message, which may quote any part of it.
+std::string urlPassword(const std::string& url) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), &error);
+    PQfreemem(error);
+    if (!options) throw StoreError("db.url is not a valid PostgreSQL URL", false);
+    std::string password;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (std::string_view(o->keyword) == "password" && o->val) password = o->val;
+    }
+    PQconninfoFree(options);
+    return password;
+}
+
 PgConnection::PgConnection(const std::string& url) : conn_(nullptr, &PQfinish) {
+    std::string password = urlPassword(url);
     // Our defaults come first so that the URL's own parameters override them.
     const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "dbname", nullptr};
     const char* values[] = {"5", "UTF8", "kelo", url.c_str(), nullptr};
@@ -47,6 +63,9 @@ PgConnection::PgConnection(const std::string& url) : conn_(nullptr, &PQfinish) {
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
         std::string message = conn_ ? PQerrorMessage(conn_.get()) : "out of memory";
         while (!message.empty() && message.back() == '\n') message.pop_back();
+        for (std::size_t at; !password.empty() && (at = message.find(password)) != std::string::npos;) {
+            message.replace(at, password.size(), "***");
+        }
         throw PostgresError("connect: " + message, "", true);
     }
     // Notices ("relation already exists, skipping") are no failures and stay out of the servers' log.

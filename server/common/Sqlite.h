@@ -15,12 +15,11 @@
 
 namespace web {
 
-// A failed SQLite call; `busy()` when the database stayed locked past the busy timeout.
+// A failed SQLite call; unavailable() when the database stayed locked past the busy timeout.
 class SqliteError : public StoreError {
 public:
     SqliteError(int code, const std::string& what) : StoreError(what, isBusy(code)), code_(code) {}
     int code() const { return code_; }
-    bool busy() const { return isBusy(code_); }
     bool uniqueViolation() const { return code_ == SQLITE_CONSTRAINT_UNIQUE; }
 
 private:

@@ -129,6 +129,46 @@ TEST_F(PostgresStoreTest, AChangeInFlightWhenTheServerStopsFailsAndLeavesNothing
     EXPECT_EQ(store_->reportMatch(a.key, 1, true, 12, 36, "held").result, web::Change::Done) << "the player sends it again";
 }
 
+TEST_F(PostgresStoreTest, ACreditCaughtInADeadlockIsRunAgainAndCountsOnce) {
+    auto winner = store_->registerNickname("first");
+    auto loser = store_->registerNickname("second");
+    ASSERT_LT(winner.profile.id, loser.profile.id);
+    game::MatchLedger ledger(database_.open());
+    // An operator holds the second row; the credit locks the first and waits for the second; the
+    // operator then asks for the first: a deadlock, which the database ends by undoing the credit.
+    PGconn* op = PQconnectdb(database_.url().c_str());
+    auto lockRow = [&](std::int64_t id) {
+        return "SELECT 1 FROM accounts WHERE id = " + std::to_string(id) + " FOR UPDATE";
+    };
+    PQclear(PQexec(op, "BEGIN"));
+    PQclear(PQexec(op, lockRow(loser.profile.id).c_str()));
+    game::MatchCredit credit;
+    std::thread crediting([&] {
+        game::MatchRecord match;
+        match.sides[0] = {winner.profile.id, game::online::Outcome::Win, 0, {}};
+        match.sides[1] = {loser.profile.id, game::online::Outcome::Loss, 0, {}};
+        credit = ledger.credit(match);
+    });
+    for (int i = 0; i < 500; ++i) {
+        if (database_.number("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'") == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(PQsendQuery(op, lockRow(winner.profile.id).c_str()), 1);
+    bool operatorGotIt = false;
+    while (PGresult* r = PQgetResult(op)) {
+        operatorGotIt = operatorGotIt || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+    }
+    PQclear(PQexec(op, "ROLLBACK"));
+    PQfinish(op);
+    crediting.join();
+    EXPECT_TRUE(operatorGotIt) << "the database undid the credit, not the operator's transaction";
+    EXPECT_TRUE(credit.credited) << "the undone credit ran again once the rows were free";
+    EXPECT_EQ(database_.number("SELECT COUNT(*) FROM online_matches"), 1);
+    EXPECT_EQ(store_->findByKey(winner.key)->records[0], 1);
+    EXPECT_EQ(store_->findByKey(loser.key)->records[1], 1);
+}
+
 TEST_F(PostgresStoreTest, AnAccountIsLoggedInOnOneGameServerAtATime) {
     auto a = store_->registerNickname("roamer");
     game::MatchLedger first(database_.open()), second(database_.open());

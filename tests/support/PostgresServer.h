@@ -128,8 +128,11 @@ public:
 
     bool start() {
         if (running_) return true;
+        // Small, as several test processes run one each at once; deadlocks are found after 0.1 s
+        // rather than 1 s, so the tests that make one stay short.
         postmaster_ = spawn({binDir_ + "/postgres", "-D", dataFolder(), "-k", folder_, "-p", std::to_string(port_),
-                             "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=200"},
+                             "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "shared_buffers=16MB",
+                             "-c", "deadlock_timeout=100ms"},
                             logFile());
         if (postmaster_ < 0) return false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
