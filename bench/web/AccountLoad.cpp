@@ -297,8 +297,12 @@ int main(int argc, char** argv) {
                 "on a fresh database; \"web us/r\": CPU of the kelo-web processes per request, \"idle %%\": of the "
                 "whole machine meanwhile\n",
                 o.clients, o.seconds, o.warmup, o.runs);
-    std::printf("SQLite: %s\nPostgreSQL: %s\n", SqliteDatabase().database.settings.c_str(),
-                postgresDatabase(postgres).settings.c_str());
+    std::string used = postgresDatabase(postgres).settings;
+    std::printf("SQLite: %s\nPostgreSQL: %s\n", SqliteDatabase().database.settings.c_str(), used.c_str());
+    if (used.find("fsync=off") != std::string::npos) {
+        std::printf("note: PostgreSQL flushes nothing to disk here while SQLite syncs every commit, which favours "
+                    "PostgreSQL's write rate\n");
+    }
     std::printf("%-24s %-8s %10s %8s %8s %7s %9s %7s\n", "case", "load", "per s", "p50 ms", "p99 ms", "failed",
                 "web us/r", "idle %");
     struct Case {
