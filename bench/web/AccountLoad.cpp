@@ -2,6 +2,7 @@
 // clients at once, on SQLite with one web service process and on PostgreSQL with one and two,
 // all in one run on the same build.
 #include "ChildProcess.h"
+#include "ProcessCpu.h"
 #include "PostgresServer.h"
 #include "TempDir.h"
 
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -81,27 +80,9 @@ struct Figures {
     double webCpuPerRequest = 0;  // microseconds of the kelo-web processes' CPU
 };
 
-// The machine's idle and total CPU time from /proc/stat, in clock ticks.
-std::pair<double, double> machineTicks() {
-    std::ifstream in("/proc/stat");
-    std::string cpu;
-    double user, nice, system, idle, iowait, irq, softirq, steal;
-    in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
-    return {idle + iowait, user + nice + system + idle + iowait + irq + softirq + steal};
-}
-
-// The CPU time the processes `pids` used so far, in clock ticks (utime + stime of /proc/PID/stat).
-double processTicks(const std::vector<pid_t>& pids) {
+double webCpuSeconds(const std::vector<pid_t>& pids) {
     double total = 0;
-    for (pid_t pid : pids) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i >= 14) total += std::atof(field.c_str());
-        }
-    }
+    for (pid_t pid : pids) total += bench::cpuSeconds(pid);
     return total;
 }
 
@@ -132,11 +113,11 @@ Figures measure(const std::vector<int>& ports, const std::vector<pid_t>& pids, s
         });
     }
     std::this_thread::sleep_until(counted);
-    auto [idleBefore, totalBefore] = machineTicks();
-    double webBefore = processTicks(pids);
+    bench::MachineTime before = bench::machineTime();
+    double webBefore = webCpuSeconds(pids);
     std::this_thread::sleep_until(end);
-    auto [idleAfter, totalAfter] = machineTicks();
-    double webTicks = processTicks(pids) - webBefore;
+    bench::MachineTime after = bench::machineTime();
+    double webSeconds = webCpuSeconds(pids) - webBefore;
     for (auto& t : clients) t.join();
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
@@ -147,8 +128,8 @@ Figures measure(const std::vector<int>& ports, const std::vector<pid_t>& pids, s
     f.perSecond = static_cast<double>(all.size() - static_cast<std::size_t>(f.failed)) / o.seconds;
     f.p50 = all[all.size() / 2];
     f.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    f.idlePercent = totalAfter > totalBefore ? 100 * (idleAfter - idleBefore) / (totalAfter - totalBefore) : 0;
-    f.webCpuPerRequest = webTicks / static_cast<double>(sysconf(_SC_CLK_TCK)) * 1e6 / static_cast<double>(all.size());
+    f.idlePercent = after.total > before.total ? 100 * (after.idle - before.idle) / (after.total - before.total) : 0;
+    f.webCpuPerRequest = webSeconds * 1e6 / static_cast<double>(all.size());
     return f;
 }
 
