@@ -84,6 +84,15 @@ TEST_P(MatchReportTest, EachSerialCountsOnceAndTheReplyCarriesTheNext) {
     EXPECT_NE(second.number(kReplySerial), next);
 }
 
+TEST_P(MatchReportTest, TheLastSerialIsFollowedByTheFirst) {
+    Account a = registerAccount("wrapper");
+    setColumn(a, "result_serial", 2147483647);
+    Reply r = client().report(a, 2147483647, 1, 1, 0);
+    ASSERT_EQ(r.code, 5);
+    EXPECT_EQ(r.number(kReplySerial), 1);
+    EXPECT_EQ(client().report(a, 1, 1, 1, 0).code, 5);
+}
+
 TEST_P(MatchReportTest, ImpossibleReportsAreRefusedAndKeepTheSerial) {
     Account a = registerAccount("honest");
     const std::tuple<int, int, int, const char*> cases[] = {

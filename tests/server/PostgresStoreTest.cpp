@@ -96,9 +96,11 @@ TEST_F(PostgresStoreTest, ARestartWhileTheConnectionsWaitInThePoolCostsNoRequest
     EXPECT_EQ(store_->findByKey(a.key)->itemLevels[0], 1);
 }
 
-TEST_F(PostgresStoreTest, AChangeInFlightWhenTheServerStopsFailsAndLeavesNothingHalfDone) {
+TEST_F(PostgresStoreTest, AChangeInFlightWhoseConnectionDropsFailsAndLeavesNothingHalfDone) {
     auto a = store_->registerNickname("inflight");
-    // An operator's transaction holds the account's row, so the report waits inside its own transaction.
+    // An operator's transaction holds the account's row, so the report waits inside its own
+    // transaction; then its connection is cut, as a restart cuts it, while the row stays held (a
+    // restart would free the row too, and the report could win the race to it and commit).
     PGconn* holder = PQconnectdb(database_.url().c_str());
     PQclear(PQexec(holder, "BEGIN"));
     PQclear(PQexec(holder, ("SELECT 1 FROM accounts WHERE id = " + std::to_string(a.profile.id) + " FOR UPDATE").c_str()));
@@ -111,14 +113,13 @@ TEST_F(PostgresStoreTest, AChangeInFlightWhenTheServerStopsFailsAndLeavesNothing
             outcome = e.unavailable() ? 2 : 3;
         }
     });
-    bool waiting = false;
-    for (int i = 0; i < 500 && !waiting; ++i) {
-        waiting = database_.number("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'") == 1;
-        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string waiting = "FROM pg_stat_activity WHERE wait_event_type = 'Lock'";
+    for (int i = 0; i < 500 && database_.number("SELECT COUNT(*) " + waiting) != 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(waiting) << "the report waits on the row lock";
-    ASSERT_TRUE(server().restart()) << server().error();
+    ASSERT_EQ(database_.number("SELECT COUNT(pg_terminate_backend(pid)) " + waiting), 1) << "the report waited on the row";
     reporter.join();
+    PQclear(PQexec(holder, "ROLLBACK"));
     PQfinish(holder);
     EXPECT_EQ(outcome.load(), 2) << "the report in flight failed as unavailable";
     auto profile = store_->findByKey(a.key);

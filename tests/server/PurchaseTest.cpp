@@ -84,6 +84,18 @@ TEST_P(PurchaseTest, GiftIsGivenOnceThenCode6) {
     EXPECT_EQ(client().gift(b).code, 5) << "the gift is once per account";
 }
 
+TEST_P(PurchaseTest, CoinsNeverPassTheGamesLimit) {
+    Account a = registerAccount("wealthy");
+    setColumn(a, "coins", 2147483000);
+    Reply gift = client().gift(a);
+    ASSERT_EQ(gift.code, 5);
+    EXPECT_EQ(gift.number(1), 2147483647);
+    Reply report = client().report(a, 1, 1, 12, 36);
+    ASSERT_EQ(report.code, 5);
+    EXPECT_EQ(report.number(4), 2147483647) << "the reward is paid up to the limit";
+    EXPECT_EQ(client().userInfo(a).number(kCoins), 2147483647);
+}
+
 TEST_P(PurchaseTest, SignedRequestsOfAnUnknownAccountAreCode4) {
     Account ghost{"1", std::string(32, 'f')};
     EXPECT_EQ(client().upgrade(ghost, 1, 0).code, 4);

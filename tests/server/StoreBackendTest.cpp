@@ -96,7 +96,9 @@ TEST_P(StoreBackendTest, AStoreOpenedAgainFindsTheSchemaAtVersionTwo) {
     EXPECT_TRUE(again.findByKey(account.key));
     const char* version = GetParam() == Backend::Sqlite ? "PRAGMA user_version" : "SELECT version FROM schema_version";
     EXPECT_EQ(database_.number(version), web::kSchemaVersion);
-    if (GetParam() == Backend::Postgres) EXPECT_EQ(database_.number("SELECT COUNT(*) FROM schema_version"), 1);
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_EQ(database_.number("SELECT COUNT(*) FROM schema_version"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreBackendTest, kBackends, backendName);

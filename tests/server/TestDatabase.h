@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace storetest {
@@ -18,9 +19,9 @@ namespace storetest {
 enum class Backend { Sqlite, Postgres };
 
 inline const auto kBackends = ::testing::Values(Backend::Sqlite, Backend::Postgres);
-inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
-}
+inline const char* nameOf(Backend backend) { return backend == Backend::Sqlite ? "SQLite" : "PostgreSQL"; }
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) { return nameOf(info.param); }
+inline void PrintTo(Backend backend, std::ostream* out) { *out << nameOf(backend); }
 
 class TestDatabase {
 public:
