@@ -163,6 +163,12 @@ TEST_F(DatabaseRestartTest, InFlightRequestsFailCleanlyTheServersReconnectAndNot
     EXPECT_GT(tally_.webUnavailable, 0) << "the restart was felt by the web service";
     EXPECT_GT(tally_.loginsUnavailable, 0) << "the restart was felt by the game server";
     for (const std::string& what : tally_.unclean) ADD_FAILURE() << what;
+    // The servers logged the lost connections and where the accounts are, never the password.
+    std::string logs = deployment_->logs();
+    std::string password = static_cast<PostgresDatabase&>(*database_).password();
+    ASSERT_GE(password.size(), 8u);
+    EXPECT_EQ(logs.find(password), std::string::npos) << logs;
+    EXPECT_NE(logs.find(":***@"), std::string::npos) << logs;
 
     SharedDatabase& db = *database_;
     for (const Player& p : tally_.registered) {

@@ -63,6 +63,11 @@ public:
 
     std::vector<std::string> serverArguments() const override { return {}; }
     std::vector<std::string> serverEnvironment() const override { return {"KELO_DB_URL=" + url_}; }
+    // The password of the URL (postgresql://user:password@host...), which no log may show.
+    std::string password() const {
+        std::size_t start = url_.find(':', url_.find("://") + 3) + 1, end = url_.find('@');
+        return url_.substr(start, end - start);
+    }
     std::int64_t number(const std::string& sql) override {
         PGresult* r = run(sql, PGRES_TUPLES_OK);
         std::int64_t n = PQntuples(r) > 0 ? std::stoll(PQgetvalue(r, 0, 0)) : 0;
