@@ -14,17 +14,25 @@
 namespace webtest {
 
 // Runs `program` with `args` and the settings folder `configDir` (plus `environment`, "NAME=value"
-// texts); its stdout and stderr come back through pipes.
+// texts); its stdout and stderr come back through pipes, or stderr goes nowhere when `errors` is
+// Discarded (a program under load writes a log line per request faster than anyone reads it).
 class Child {
 public:
+    enum class Errors { Piped, Discarded };
+
     Child(const std::string& program, const std::vector<std::string>& args, const std::string& configDir,
-          const std::vector<std::string>& environment = {}) {
+          const std::vector<std::string>& environment = {}, Errors errors = Errors::Piped) {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
-            dup2(err[1], 2);
+            if (errors == Errors::Discarded) {
+                int none = open("/dev/null", O_WRONLY);
+                dup2(none, 2);
+            } else {
+                dup2(err[1], 2);
+            }
             close(out[0]);
             close(err[0]);
             setenv("KELO_CONFIG_DIR", configDir.c_str(), 1);

@@ -114,8 +114,10 @@ TEST_F(GameProcessTest, AnOffenderIsDroppedAndTheMatchBesideItPlaysOn) {
     ASSERT_TRUE(start(server)) << server->errors();
     TcpClient a(portB_), b(portB_);
     a.send(loginBytes(ann) + "O\x02\x03");
-    b.send(loginBytes(ben) + "P\x02" "ANN\x02\x03");
+    // Ben asks for the room once it is made: both logins are checked on the database thread, so
+    // his could otherwise be answered first and find no room.
     for (int i = 0; i < 2; ++i) a.read();
+    b.send(loginBytes(ben) + "P\x02" "ANN\x02\x03");
     for (int i = 0; i < 3; ++i) b.read();
     a.read();
 

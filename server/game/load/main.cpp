@@ -1,6 +1,7 @@
 // kelo-game-load: simulated matches against kelo-game over loopback at the game's pace, with a raw
 // loopback echo of the same clients and message sizes as the baseline, in the same run.
 #include "Bots.h"
+#include "ProcessCpu.h"
 
 #include "AccountStore.h"
 #include "Secrets.h"
@@ -101,18 +102,6 @@ long readProcField(pid_t pid, const std::string& file, const std::string& key) {
 
 long residentKb(pid_t pid) { return readProcField(pid, "status", "VmRSS:"); }
 
-// User plus system CPU time of `pid` in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // A plain echo server on one thread: every byte read is written back.
 void echoServer(int portPipe) {
     asio::io_context io(1);
@@ -206,9 +195,9 @@ Outcome runPhase(const Options& o, const std::vector<load::BotAccount>& accounts
     out.rssLoadedKb = residentKb(server);
     for (const Worker& w : workers) (void)!write(w.go, "g", 1);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
-    double cpuStart = server ? cpuSeconds(server) : 0;
+    double cpuStart = server ? bench::cpuSeconds(server) : 0;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    double cpuEnd = server ? cpuSeconds(server) : 0;
+    double cpuEnd = server ? bench::cpuSeconds(server) : 0;
     out.serverCpu = (cpuEnd - cpuStart) / o.seconds;
     auto part = std::make_unique<load::BotReport>();
     for (const Worker& w : workers) {
