@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -18,41 +17,6 @@ namespace {
 struct SdlThreadState {
     ~SdlThreadState() { SDL_TLSCleanup(); }
 };
-
-// The file's bytes as SDL_image reads them, a piece at a time; once `stop` is set every read comes
-// back empty, which the readers take as a file cut short and give up on.
-struct StoppableBytes {
-    const std::string* bytes;
-    const std::atomic<bool>* stop;
-    size_t at = 0;
-};
-
-Sint64 stoppableSize(SDL_RWops* rw) { return Sint64(static_cast<StoppableBytes*>(rw->hidden.unknown.data1)->bytes->size()); }
-
-Sint64 stoppableSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* s = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
-    const Sint64 size = Sint64(s->bytes->size());
-    Sint64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? Sint64(s->at) + offset : size + offset;
-    to = std::clamp<Sint64>(to, 0, size);
-    s->at = size_t(to);
-    return to;
-}
-
-size_t stoppableRead(SDL_RWops* rw, void* into, size_t size, size_t count) {
-    auto* s = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
-    if (size == 0 || *s->stop) return 0;
-    const size_t whole = std::min(count, (s->bytes->size() - s->at) / size);
-    std::memcpy(into, s->bytes->data() + s->at, whole * size);
-    s->at += whole * size;
-    return whole;
-}
-
-size_t refuseWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
-
-int closeStoppable(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
 
 }  // namespace
 
@@ -72,11 +36,6 @@ SdlImageDecoder::~SdlImageDecoder() {
 }
 
 bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
-    static const std::atomic<bool> never{false};
-    return decodeUnlessStopped(bytes, out, never);
-}
-
-bool SdlImageDecoder::decodeUnlessStopped(const std::string& bytes, Image& out, const std::atomic<bool>& stop) {
     if (std::this_thread::get_id() != owner_) {
         thread_local SdlThreadState state;
         (void)state;
@@ -87,22 +46,10 @@ bool SdlImageDecoder::decodeUnlessStopped(const std::string& bytes, Image& out, 
     // show it is in bounds and carries enough data for what it promises.
     PngHeader header;
     if (PngHeader::hasSignature(bytes) && !PngHeader::read(bytes, header)) return false;
-    StoppableBytes source{&bytes, &stop};
-    SDL_RWops* rw = SDL_AllocRW();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = stoppableSize;
-    rw->seek = stoppableSeek;
-    rw->read = stoppableRead;
-    rw->write = refuseWrite;
-    rw->close = closeStoppable;
-    rw->hidden.unknown.data1 = &source;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    if (stop) {
-        SDL_FreeSurface(loaded);
-        return false;
-    }
     // Pixels already in the engine's layout are copied as they are (a sheet is 16 MB); others are
     // converted first, a colour key becoming transparency.
     SDL_Surface* rgba = loaded;

@@ -80,7 +80,7 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (handOver_ == HandOver::NextFrame) asked_[nextOrder_] = key;
-        jobs_.push_back(Job{key, getDecoder(), nextOrder_++, stop_});
+        jobs_.push_back(Job{key, getDecoder(), nextOrder_++, abandoned_});
         // A new thread only when every one there is already has work waiting for it.
         const size_t waiting = workers_.size() - size_t(busy_);
         if (jobs_.size() > waiting && workers_.size() < decodeThreads())
@@ -101,9 +101,8 @@ void TextureCache::workerLoop() {
         // A file gone since it was found is recorded as missing by the read.
         auto image = std::make_shared<Image>();
         const std::string bytes = FileUtils::getInstance()->getStringFromFile(job.path);
-        const bool decoded = !bytes.empty() && job.decoder &&
-                             job.decoder->decodeUnlessStopped(bytes, *image, *job.stop) && !image->empty();
-        const bool abandoned = *job.stop;
+        const bool decoded = !bytes.empty() && job.decoder && job.decoder->decode(bytes, *image) && !image->empty();
+        const bool abandoned = *job.abandoned;
         if (!decoded && !bytes.empty() && !abandoned)
             logLine(LogLevel::Error, "texture cache", "cannot decode %s", job.path.c_str());
         // The decode's own copies of the picture are freed by now, but glibc keeps them in this
@@ -158,16 +157,9 @@ void TextureCache::handOverAsked() {
 
 // Called with the lock held, which it lets go while it reads the file.
 void TextureCache::handOverOne(uint64_t order, const std::string& key, std::unique_lock<std::mutex>& lock) {
-    auto takeDecoded = [&](std::map<uint64_t, Decoded>::iterator it) {
-        Decoded d = std::move(it->second);
-        decoded_.erase(it);
-        Director::getInstance()->runOnMainThread([this, key, ok = d.ok, image = std::move(d.image)] {
-            finish(key, ok, std::move(*image));
-        });
-    };
-    if (auto it = decoded_.find(order); it != decoded_.end()) return takeDecoded(it);
-
-    // The outcome must not depend on how far the decode has come: it is read from the file alone.
+    // The outcome must not depend on how far the decode has come: for a PNG file it is read from
+    // the file alone, and a decode that failed after a sound header leaves a texture with nothing
+    // to draw, as one that fails later does.
     lock.unlock();
     const std::string bytes = FileUtils::getInstance()->getStringFromFile(key);
     const bool png = PngHeader::hasSignature(bytes);
@@ -175,16 +167,26 @@ void TextureCache::handOverOne(uint64_t order, const std::string& key, std::uniq
     const bool sized = png && PngHeader::read(bytes, header);
     lock.lock();
 
-    if (auto it = decoded_.find(order); it != decoded_.end()) return takeDecoded(it);
     if (!bytes.empty() && !png) {
         // No header to size it by: this one is waited for.
         decodedOne_.wait(lock, [&] { return decoded_.count(order) != 0; });
-        return takeDecoded(decoded_.find(order));
+        const auto it = decoded_.find(order);
+        Decoded d = std::move(it->second);
+        decoded_.erase(it);
+        Director::getInstance()->runOnMainThread([this, key, ok = d.ok, image = std::move(d.image)] {
+            finish(key, ok, std::move(*image));
+        });
+        return;
     }
-    // The decode under way or still queued hands its result to the texture, or to nobody.
     std::promise<Image> pixels;
     std::future<Image> arriving = pixels.get_future();
-    pending_.emplace(order, Pending{std::move(pixels)});
+    if (auto it = decoded_.find(order); it != decoded_.end()) {
+        pixels.set_value(it->second.ok ? std::move(*it->second.image) : Image{});
+        decoded_.erase(it);
+    } else {
+        // The decode under way or still queued hands its result to the texture, or to nobody.
+        pending_.emplace(order, Pending{std::move(pixels)});
+    }
     lock.unlock();
     Texture2D* texture = nullptr;
     if (sized) {
@@ -266,10 +268,11 @@ void TextureCache::waitUntilIdle() {
 void TextureCache::abandonDecodes() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        // Decodes under way see their flag at their next read of the file and end with nothing to
-        // hand over; later requests get a flag of their own.
-        *stop_ = true;
-        stop_ = std::make_shared<std::atomic<bool>>(false);
+        // Decodes under way run to their end with nothing to hand over (a decoder cannot be stopped
+        // midway, and waiting would make every short run wait for the largest sheet); later requests
+        // get a flag of their own.
+        *abandoned_ = true;
+        abandoned_ = std::make_shared<std::atomic<bool>>(false);
         jobs_.clear();
         for (auto& [order, p] : pending_) p.pixels.set_value(Image{});
         pending_.clear();
@@ -286,6 +289,9 @@ void TextureCache::reset() {
     textures_.clear();
     names_.clear();
     inFlight_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    handOver_ = HandOver::WhenDecoded;
+    asked_.clear();
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // The SDL backend and the null backend implement these; the core never names a platform.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "engine/DrawList.h"
@@ -24,11 +23,6 @@ public:
     virtual ~ImageDecoder() = default;
     // False when the bytes are not a picture it can read.
     [[nodiscard]] virtual bool decode(const std::string& bytes, Image& out) = 0;
-    // The same, giving up (false) soon after `stop` turns true, so that a program can end without
-    // waiting for a large picture nobody will see. A decoder that cannot stop midway decodes it all.
-    [[nodiscard]] virtual bool decodeUnlessStopped(const std::string& bytes, Image& out, const std::atomic<bool>& stop) {
-        return !stop && decode(bytes, out);
-    }
 };
 
 // How a label's text looks.

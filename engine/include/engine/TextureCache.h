@@ -60,19 +60,20 @@ public:
     void setHandOver(HandOver mode);
     // With HandOver::NextFrame, called at the start of each frame: every request asked for so far
     // gets its completion in this frame, in the order asked. A PNG file is sized from its header and
-    // its pixels follow (Texture2D::image waits for them); a file whose header is refused gets null
-    // as a failed decode does, and a picture of another kind is waited for. Main thread.
+    // its pixels follow (Texture2D::image waits for them; a decode that fails leaves them empty); a
+    // missing file or one whose header is refused gets null, and a picture of another kind is
+    // waited for. Main thread.
     void handOverAsked();
 
     // Blocks until every decode asked for so far has been handed to the main thread; the
     // completions then run in the next frame. For tests and shutdown.
     void waitUntilIdle();
     // For the end of the program (the backend going away): decodes not yet begun are dropped, those
-    // under way told to stop (not waited for), pictures still to come arrive empty, and no
-    // completion of a request made so far runs any more. Main thread.
+    // under way are not waited for and hand nothing over, pictures still to come arrive empty, and
+    // no completion of a request made so far runs any more. Main thread.
     void abandonDecodes();
-    // Waits for the workers, then forgets textures and requests in flight: a clean start for a test
-    // (pair it with Director::reset and FileUtils::reset).
+    // Waits for the workers, then forgets textures and requests in flight and hands over as decoded
+    // again: a clean start for a test (pair it with Director::reset and FileUtils::reset).
     void reset();
 
 private:
@@ -82,7 +83,7 @@ private:
         std::string path;  // full path, also the cache key
         std::shared_ptr<ImageDecoder> decoder;
         uint64_t order = 0;  // place among the jobs, which is also the order of the hand-over
-        std::shared_ptr<std::atomic<bool>> stop;  // set when the program gives its decodes up
+        std::shared_ptr<std::atomic<bool>> abandoned;  // set when the program gives its decodes up
     };
     // A decoded job waiting for the jobs asked for before it.
     struct Decoded {
@@ -123,7 +124,7 @@ private:
     HandOver handOver_ = HandOver::WhenDecoded;
     uint64_t nextOrder_ = 0, nextHandOver_ = 0;
     int busy_ = 0;
-    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::thread> workers_;
 };
 

@@ -22,8 +22,6 @@ public:
     // PNG, JPEG and the other formats SDL2_image reads; false for bytes it cannot read, and for a PNG
     // that PngHeader::read refuses. Any thread.
     [[nodiscard]] bool decode(const std::string& bytes, Image& out) override;
-    // Stops at the next read of the file's bytes once `stop` is set.
-    [[nodiscard]] bool decodeUnlessStopped(const std::string& bytes, Image& out, const std::atomic<bool>& stop) override;
 
 private:
     std::thread::id owner_;  // the main thread; SDL looks after its own state there
