@@ -152,7 +152,6 @@ void TextureCache::handOverAsked() {
         asked_.erase(first);
         handOverOne(order, key, lock);
     }
-    nextHandOver_ = nextOrder_;
 }
 
 // Called with the lock held, which it lets go while it reads the file.
@@ -291,7 +290,11 @@ void TextureCache::reset() {
     inFlight_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     handOver_ = HandOver::WhenDecoded;
+    for (auto& [order, p] : pending_) p.pixels.set_value(Image{});
+    pending_.clear();
+    decoded_.clear();
     asked_.clear();
+    nextHandOver_ = nextOrder_;
 }
 
 }  // namespace engine

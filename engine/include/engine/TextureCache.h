@@ -85,7 +85,7 @@ private:
         uint64_t order = 0;  // place among the jobs, which is also the order of the hand-over
         std::shared_ptr<std::atomic<bool>> abandoned;  // set when the program gives its decodes up
     };
-    // A decoded job waiting for the jobs asked for before it.
+    // A decoded job waiting for the jobs asked for before it, or (NextFrame) for its hand-over.
     struct Decoded {
         std::string path;
         bool ok = false;

@@ -399,3 +399,18 @@ TEST_F(NextFrameLoads, AbandonedDecodesHandNothingOverAndLeaveNoTextureWaiting) 
     ASSERT_NE(arrivalOf("queued.png")->texture, nullptr);
     EXPECT_FALSE(arrivalOf("queued.png")->texture->image().empty());
 }
+
+TEST_F(NextFrameLoads, AfterAResetLoadsAreHandedOverAsDecodedAgain) {
+    writePng("early.png", 8, 8);
+    writePng("later.png", 9, 9);
+    request("early.png");
+    frame();
+    ASSERT_EQ(arrivalsOf("early.png"), 1);
+    gate_->open();
+    TextureCache::getInstance()->reset();
+    request("later.png");
+    settle();
+    ASSERT_EQ(arrivalsOf("later.png"), 1) << "the in-order hand-over waits for a load handed over the other way";
+    ASSERT_NE(arrivalOf("later.png")->texture, nullptr);
+    EXPECT_EQ(arrivalOf("later.png")->texture->pixelsWide(), 9);
+}
