@@ -87,9 +87,10 @@ public:
             } else if (!director->isAnimating()) {
                 break;  // headless with the loop stopped: no frame would ever come
             } else {
-                // Pictures asked for in one frame arrive at the start of the next, however long the
-                // decoding takes: a headless run shows the same frames every time.
-                engine::TextureCache::getInstance()->waitUntilIdle();
+                // Pictures asked for in one frame arrive at the start of the next, however far the
+                // decoding has come (their pixels are waited for when first drawn): a headless run
+                // shows the same frames every time.
+                engine::TextureCache::getInstance()->handOverAsked();
                 // The web service answers on real time: while a match report is out, frames keep
                 // to it, or the screen's wait for the reply would be over before the reply came.
                 // An online match keeps to it too: the game server and the other player keep real time.
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (cl->headless) engine::TextureCache::getInstance()->setHandOver(engine::TextureCache::HandOver::NextFrame);
     GameApp app;
     if (!app.applicationDidFinishLaunching()) {
         engine::logLine(engine::LogLevel::Error, "kelo", "the game did not start");

@@ -4,10 +4,12 @@
 //   bench_startup [--runs 5] [--base OLD_KELO]
 //
 // Cases: a plain SDL program's first frame (bench_plain_first_frame), the program's first frame
-// (--frames 1), its first title frame (--frames 92: the title first shows in the second half of the
-// intro's fade), and 600 frames of the title (10 s of game time) for the real-time factor. With
-// --base, the same program cases of another build (the one before a change) are run beside them.
-// Every run of the program starts with a settings folder of its own, as a first start.
+// (--frames 1: run, not drawn, as every headless frame without a picture), the same drawn and
+// written as a PNG file against the plain program doing the same, its first title frame drawn and
+// written (--frames 92: the title first shows in the second half of the intro's fade), and 600
+// frames of the title (10 s of game time) for the real-time factor. With --base, the same program
+// cases of another build (the one before a change) are run beside them. Every run of the program
+// starts with a settings folder of its own, as a first start; pictures go to /dev/null.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ constexpr int kTitleRunFrames = 600;
 
 struct Case {
     std::string name;
+    size_t plain;  // the plain program's case it is measured against
     std::vector<std::string> argv;
     std::vector<double> seconds;
     std::vector<double> peakMb;
@@ -76,11 +79,21 @@ int main(int argc, char** argv) {
         }
     }
     const std::string kelo = KELO_PROGRAM;
-    std::vector<Case> cases{{"plain SDL first frame", {BENCH_PLAIN_FIRST_FRAME, KELO_RESOURCES_DIR "/brellin.png"}, {}, {}}};
+    const std::string logo = KELO_RESOURCES_DIR "/brellin.png";
+    std::vector<Case> cases{{"plain SDL first frame", 0, {BENCH_PLAIN_FIRST_FRAME, logo}, {}, {}},
+                            {"plain, written", 1, {BENCH_PLAIN_FIRST_FRAME, logo, "/dev/null"}, {}, {}}};
     auto programCases = [&](const std::string& who, const std::string& program) {
-        cases.push_back({who + " first frame", {program, "--headless", "--frames", "1"}, {}, {}});
-        cases.push_back({who + " first title frame", {program, "--headless", "--frames", std::to_string(kFirstTitleFrame)}, {}, {}});
-        cases.push_back({who + " title, 600 frames", {program, "--headless", "--frames", std::to_string(kTitleRunFrames)}, {}, {}});
+        const std::vector<std::string> run{program, "--headless", "--frames"};
+        auto with = [&](std::vector<std::string> more) {
+            std::vector<std::string> args = run;
+            args.insert(args.end(), more.begin(), more.end());
+            return args;
+        };
+        cases.push_back({who + " first frame", 0, with({"1"}), {}, {}});
+        cases.push_back({who + " first frame, written", 1, with({"1", "--screenshot", "/dev/null"}), {}, {}});
+        cases.push_back({who + " first title frame", 1,
+                         with({std::to_string(kFirstTitleFrame), "--screenshot", "/dev/null"}), {}, {}});
+        cases.push_back({who + " title, 600 frames", 0, with({std::to_string(kTitleRunFrames)}), {}, {}});
     };
     programCases("kelo", kelo);
     if (!base.empty()) programCases("base", base);
@@ -96,13 +109,13 @@ int main(int argc, char** argv) {
             c.peakMb.push_back(peak);
         }
 
-    const double plain = framebench::median(cases[0].seconds);
-    std::printf("%d alternating runs, wall time\n", runs);
+    std::printf("%d alternating runs, wall time; x plain: against the plain program's case of the same kind\n", runs);
     std::printf("%-28s %9s %14s %9s %9s\n", "case", "median s", "range s", "x plain", "peak MB");
     for (const Case& c : cases) {
         const auto [lo, hi] = std::minmax_element(c.seconds.begin(), c.seconds.end());
         std::printf("%-28s %9.3f %6.3f-%-7.3f %9.2f %9.1f\n", c.name.c_str(), framebench::median(c.seconds), *lo, *hi,
-                    framebench::median(c.seconds) / plain, framebench::median(c.peakMb));
+                    framebench::median(c.seconds) / framebench::median(cases[c.plain].seconds),
+                    framebench::median(c.peakMb));
     }
     const double gameSeconds = kTitleRunFrames * 1.0 / 60;
     for (const Case& c : cases)

@@ -41,6 +41,13 @@ SdlAudioBackend::SdlAudioBackend() {
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (!open_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    work_.notify_all();
+    if (loader_.joinable()) loader_.join();
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& m : music_)
@@ -52,28 +59,65 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// A file that cannot be read is remembered as such (null) and not retried at every play.
 Mix_Music* SdlAudioBackend::music(const std::string& path) {
     if (!open_) return nullptr;
-    auto it = music_.find(path);
-    if (it != music_.end()) return it->second;
-    // A file that cannot be read is remembered as such and not retried at every play.
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_.wait(lock, [&] { return awaited_.count({true, path}) == 0; });
+    if (auto it = music_.find(path); it != music_.end()) return it->second;
+    lock.unlock();
     Mix_Music* m = Mix_LoadMUS(path.c_str());
-    music_[path] = m;
-    return m;
+    lock.lock();
+    return music_[path] = m;
 }
 
 Mix_Chunk* SdlAudioBackend::effect(const std::string& path) {
     if (!open_) return nullptr;
-    auto it = effects_.find(path);
-    if (it != effects_.end()) return it->second;
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_.wait(lock, [&] { return awaited_.count({false, path}) == 0; });
+    if (auto it = effects_.find(path); it != effects_.end()) return it->second;
+    lock.unlock();
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    effects_[path] = c;
-    return c;
+    lock.lock();
+    return effects_[path] = c;
 }
 
-void SdlAudioBackend::preloadMusic(const std::string& path) { music(path); }
+void SdlAudioBackend::preloadMusic(const std::string& path) { preload({true, path}); }
 
-void SdlAudioBackend::preloadEffect(const std::string& path) { effect(path); }
+void SdlAudioBackend::preloadEffect(const std::string& path) { preload({false, path}); }
+
+void SdlAudioBackend::preload(Preload file) {
+    if (!open_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool loaded = file.first ? music_.count(file.second) != 0 : effects_.count(file.second) != 0;
+        if (loaded || !awaited_.insert(file).second) return;
+        queue_.push_back(std::move(file));
+        if (!loader_.joinable()) loader_ = std::thread(&SdlAudioBackend::loaderLoop, this);
+    }
+    work_.notify_one();
+}
+
+void SdlAudioBackend::loaderLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) break;
+        Preload file = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        Mix_Music* m = file.first ? Mix_LoadMUS(file.second.c_str()) : nullptr;
+        Mix_Chunk* c = file.first ? nullptr : Mix_LoadWAV(file.second.c_str());
+        lock.lock();
+        if (file.first) music_[file.second] = m;
+        else effects_[file.second] = c;
+        awaited_.erase(file);
+        loaded_.notify_all();
+    }
+    lock.unlock();
+    // SDL keeps a per-thread error text that it frees only for threads it started itself.
+    SDL_TLSCleanup();
+}
 
 void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
     Mix_Music* m = music(path);

@@ -71,7 +71,11 @@ SdlBackend::~SdlBackend() {
     Director* director = Director::getInstance();
     if (renderer_ && director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
     if (view_ && director->getOpenGLView() == view_.get()) director->setView(nullptr);
-    if (decoder_ && TextureCache::getDecoder() == decoder_) TextureCache::setDecoder(nullptr);
+    if (decoder_ && TextureCache::getDecoder() == decoder_) {
+        // Pictures still decoding are not waited for: nothing will draw them now.
+        TextureCache::getInstance()->abandonDecodes();
+        TextureCache::setDecoder(nullptr);
+    }
     if (fonts_ && Label::getRasterizer() == fonts_.get()) Label::setRasterizer(nullptr);
     input_.reset();
     fonts_.reset();

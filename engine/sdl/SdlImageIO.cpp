@@ -50,9 +50,14 @@ bool SdlImageDecoder::decode(const std::string& bytes, Image& out) {
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
+    // Pixels already in the engine's layout are copied as they are (a sheet is 16 MB); others are
+    // converted first, a colour key becoming transparency.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(loaded)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return false;
+    }
     if (rgba->w > 0 && rgba->h > 0 && SDL_LockSurface(rgba) == 0) {
         out.width = rgba->w;
         out.height = rgba->h;

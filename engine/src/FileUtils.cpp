@@ -86,7 +86,19 @@ bool FileUtils::readFile(const std::string& name, std::string& out) {
         recordMissing(name);
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file where its size is known (a picture sheet is megabytes); a stream
+    // without a size is read to its end.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        out.resize(size_t(size));
+        in.read(out.data(), size);
+        out.resize(size_t(in.gcount()));  // a file cut short meanwhile gives what it had
+    } else {
+        in.clear();
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) {
         out.clear();
         recordMissing(name);

@@ -14,19 +14,30 @@ uint32_t bigEndian32(std::string_view b, size_t at) {
            uint32_t(uint8_t(b[at + 3]));
 }
 
-// The checksum PNG chunks carry (ISO 3309 / ITU-T V.42).
+// The checksum PNG chunks carry (ISO 3309 / ITU-T V.42), eight bytes a step through eight tables:
+// a sheet's megabytes are checked on the main thread before its picture is handed over.
 uint32_t crc32(std::string_view b) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    using Tables = std::array<std::array<uint32_t, 256>, 8>;
+    static const Tables tables = [] {
+        Tables t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (uint32_t n = 0; n < 256; ++n)
+            for (size_t k = 1; k < 8; ++k) t[k][n] = t[0][t[k - 1][n] & 0xff] ^ (t[k - 1][n] >> 8);
         return t;
     }();
     uint32_t c = 0xffffffffu;
-    for (char ch : b) c = table[(c ^ uint8_t(ch)) & 0xff] ^ (c >> 8);
+    size_t at = 0;
+    auto byte = [&](size_t i) { return uint32_t(uint8_t(b[i])); };
+    for (; at + 8 <= b.size(); at += 8) {
+        const uint32_t low = c ^ (byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
+        c = tables[7][low & 0xff] ^ tables[6][(low >> 8) & 0xff] ^ tables[5][(low >> 16) & 0xff] ^ tables[4][low >> 24] ^
+            tables[3][byte(at + 4)] ^ tables[2][byte(at + 5)] ^ tables[1][byte(at + 6)] ^ tables[0][byte(at + 7)];
+    }
+    for (; at < b.size(); ++at) c = tables[0][(c ^ byte(at)) & 0xff] ^ (c >> 8);
     return c ^ 0xffffffffu;
 }
 

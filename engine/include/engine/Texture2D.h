@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -14,11 +15,15 @@ class Texture2D : public Ref {
 public:
     // A texture of `image`, named after the file (or text) it came from.
     static Texture2D* create(Image image, std::string name);
+    // A texture whose size is known before its pixels, which `pixels` brings once decoded (an empty
+    // image if the decode fails). Only what reads the pixels waits for them.
+    static Texture2D* createPending(int width, int height, std::future<Image> pixels, std::string name);
 
-    int pixelsWide() const { return image_.width; }
-    int pixelsHigh() const { return image_.height; }
-    Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
-    const Image& image() const { return image_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The pixels; waits for them when they are still being decoded. Main thread.
+    const Image& image() const;
     const std::string& name() const { return name_; }
 
     // The backend keeps its uploaded copy here; `release` is called when the texture goes.
@@ -28,9 +33,15 @@ public:
     ~Texture2D() override;
 
 private:
-    Texture2D(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
+    Texture2D(Image image, std::string name)
+        : width_(image.width), height_(image.height), image_(std::move(image)), name_(std::move(name)) {}
+    Texture2D(int width, int height, std::future<Image> pixels, std::string name)
+        : width_(width), height_(height), pending_(std::move(pixels)), name_(std::move(name)) {}
 
-    Image image_;
+    int width_ = 0, height_ = 0;
+    // Filled from `pending_` at the first look.
+    mutable Image image_;
+    mutable std::future<Image> pending_;
     std::string name_;
     void* handle_ = nullptr;
     std::function<void(void*)> releaseHandle_;

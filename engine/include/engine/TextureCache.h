@@ -2,10 +2,12 @@
 // every resource asked for that was not there.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,11 +51,29 @@ public:
     static void setDecoder(std::shared_ptr<ImageDecoder> decoder);
     static std::shared_ptr<ImageDecoder> getDecoder();
 
+    // When asynchronous loads reach their completions. WhenDecoded: as soon as decoded, in the order
+    // asked (a window, which must not stall). NextFrame: every request at the start of the frame
+    // after it, whatever the decoding has reached, through handOverAsked (headless, so that a run
+    // shows the same frames on any machine without waiting for pictures nobody has drawn yet).
+    enum class HandOver { WhenDecoded, NextFrame };
+    // Set before the first asynchronous load. Main thread.
+    void setHandOver(HandOver mode);
+    // With HandOver::NextFrame, called at the start of each frame: every request asked for so far
+    // gets its completion in this frame, in the order asked. A PNG file is sized from its header and
+    // its pixels follow (Texture2D::image waits for them; a decode that fails leaves them empty); a
+    // missing file or one whose header is refused gets null, and a picture of another kind is
+    // waited for. Main thread.
+    void handOverAsked();
+
     // Blocks until every decode asked for so far has been handed to the main thread; the
     // completions then run in the next frame. For tests and shutdown.
     void waitUntilIdle();
-    // Waits for the workers, then forgets textures and requests in flight: a clean start for a test
-    // (pair it with Director::reset and FileUtils::reset).
+    // For the end of the program (the backend going away): decodes not yet begun are dropped, those
+    // under way are not waited for and hand nothing over, pictures still to come arrive empty, and
+    // no completion of a request made so far runs any more. Main thread.
+    void abandonDecodes();
+    // Waits for the workers, then forgets textures and requests in flight and hands over as decoded
+    // again: a clean start for a test (pair it with Director::reset and FileUtils::reset).
     void reset();
 
 private:
@@ -63,8 +83,9 @@ private:
         std::string path;  // full path, also the cache key
         std::shared_ptr<ImageDecoder> decoder;
         uint64_t order = 0;  // place among the jobs, which is also the order of the hand-over
+        std::shared_ptr<std::atomic<bool>> abandoned;  // set when the program gives its decodes up
     };
-    // A decoded job waiting for the jobs asked for before it.
+    // A decoded job waiting for the jobs asked for before it, or (NextFrame) for its hand-over.
     struct Decoded {
         std::string path;
         bool ok = false;
@@ -74,11 +95,18 @@ private:
     struct Request {
         std::vector<Completion> completions;
     };
+    // A request handed over before its decode ended: the decoder's result goes to its texture.
+    struct Pending {
+        std::promise<Image> pixels;
+    };
 
     static std::string keyOf(const std::string& path);
     void workerLoop();
     void handOverInOrder();
     void finish(const std::string& key, bool decoded, Image image);
+    void handOverOne(uint64_t order, const std::string& key, std::unique_lock<std::mutex>& lock);
+    void complete(const std::string& key, Texture2D* texture);
+    static void runCompletions(Request request, Texture2D* texture);
     Texture2D* insert(const std::string& key, Image image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
@@ -88,11 +116,15 @@ private:
     // The workers live as long as the program; the cache is never destroyed, so textures are not
     // released after the backend has shut down.
     std::mutex mutex_;  // guards everything below
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, decodedOne_;
     std::deque<Job> jobs_;
     std::map<uint64_t, Decoded> decoded_;
+    std::map<uint64_t, Pending> pending_;    // NextFrame: handed over, pixels still to come
+    std::map<uint64_t, std::string> asked_;  // NextFrame: asked for, not handed over yet
+    HandOver handOver_ = HandOver::WhenDecoded;
     uint64_t nextOrder_ = 0, nextHandOver_ = 0;
     int busy_ = 0;
+    std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::thread> workers_;
 };
 

@@ -87,6 +87,28 @@ TEST_F(SdlAudio, TheGamesOwnMp3AndWavFilesPlay) {
     audio.stopMusic();
 }
 
+// Preloads run on a thread of their own: a play right after its preload waits for it, a file
+// never preloaded loads at its play, and the backend can go with preloads still queued.
+TEST_F(SdlAudio, PlaysRightAfterTheirPreloadsFindTheFilesLoaded) {
+    const std::string dir = KELO_RESOURCES_DIR;
+    if (!std::filesystem::exists(dir + "/sfx_drop.mp3")) GTEST_SKIP() << "resources not generated in " << dir;
+    engine::SdlAudioBackend audio;
+    ASSERT_TRUE(audio.hasDevice());
+    for (const char* effect : {"sfx_attack1.mp3", "sfx_clear.mp3", "sfx_drop.mp3", "sfx_move.wav"})
+        audio.preloadEffect(dir + "/" + effect);
+    audio.preloadMusic(dir + "/bgm_title.mp3");
+    audio.preloadEffect("/no/such/sound.mp3");
+    EXPECT_NE(audio.playEffect(dir + "/sfx_move.wav", 1, 0, 1), 0u);
+    EXPECT_NE(audio.playEffect(dir + "/sfx_drop.mp3", 1, 0, 1), 0u);
+    EXPECT_EQ(audio.playEffect("/no/such/sound.mp3", 1, 0, 1), 0u);
+    EXPECT_NE(audio.playEffect(tone_, 1, 0, 1), 0u) << "never preloaded";
+    audio.playMusic(dir + "/bgm_title.mp3", false);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.stopMusic();
+    // Left with preloads still queued behind these.
+    for (int i = 1; i <= 7; ++i) audio.preloadEffect(dir + "/sfx_combo" + std::to_string(i) + ".mp3");
+}
+
 TEST_F(SdlAudio, VolumesAreKeptWithinZeroAndOne) {
     engine::SdlAudioBackend audio;
     audio.setMusicVolume(0.8f);
