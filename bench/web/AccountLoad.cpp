@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    kelo_test::PostgresServer postgres;
+    // Commits synced to disk, as SQLite's are here, so the write rates compare like with like.
+    kelo_test::PostgresServer postgres(kelo_test::PostgresServer::Durability::SyncCommits);
     if (!postgres.running()) {
         std::fprintf(stderr, "%s\n", postgres.error().c_str());
         return 1;

@@ -51,7 +51,11 @@ public:
         return server;
     }
 
-    PostgresServer() {
+    // Whether a commit waits for the disk. Tests need no durability and run several servers at once;
+    // a benchmark that compares commit rates with SQLite's synced commits asks for it.
+    enum class Durability { FlushNothing, SyncCommits };
+
+    explicit PostgresServer(Durability durability = Durability::FlushNothing) : durability_(durability) {
         binDir_ = KELO_POSTGRES_BINDIR;
         if (const char* env = std::getenv("KELO_POSTGRES_BINDIR"); env && *env) binDir_ = env;
         if (binDir_.empty() || !std::filesystem::exists(binDir_ + "/postgres")) {
@@ -131,7 +135,8 @@ public:
         // Small, as several test processes run one each at once; deadlocks are found after 0.1 s
         // rather than 1 s, so the tests that make one stay short.
         postmaster_ = spawn({binDir_ + "/postgres", "-D", dataFolder(), "-k", folder_, "-p", std::to_string(port_),
-                             "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "shared_buffers=16MB",
+                             "-c", "listen_addresses=127.0.0.1", "-c",
+                             durability_ == Durability::SyncCommits ? "fsync=on" : "fsync=off", "-c", "shared_buffers=16MB",
                              "-c", "deadlock_timeout=100ms"},
                             logFile());
         if (postmaster_ < 0) return false;
@@ -158,6 +163,7 @@ public:
 
 private:
     static constexpr const char* kUser = "kelo";
+    Durability durability_;
 
     std::string dataFolder() const { return folder_ + "/data"; }
     std::string logFile() const { return folder_ + "/server.log"; }
