@@ -201,6 +201,7 @@ void hBoard::SetGame() {
     }
     aiStrategy = int(lrand48() % 4) + 1;
     paused = false;
+    Notify(hBoardObserver::Change::NewGame);
 }
 
 hBoard* hBoard::Other() const { return host ? host->OtherBoard(*this) : nullptr; }

@@ -82,6 +82,8 @@ void hBoard::Cycle(float dt, bool online) {
         case AfterClear:
             if (isMiniAction()) break;
             if (chain != chainAtDrop) {
+                // The step's pieces have left the grid only now that their animations are over.
+                Notify(hBoardObserver::Change::Clear);
                 state = Gravity;
             } else if (pendingGarbage > 0 && !bubbleActive) {
                 state = Garbage;
