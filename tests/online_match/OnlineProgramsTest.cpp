@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "MatchTally.h"
 #include "Sqlite.h"
 #include "TempDir.h"
 #include "TraceCompare.h"
@@ -265,17 +266,10 @@ TEST(OnlinePrograms, QuickAndFriendRoomMatchesEndTheirTracesAgreeAndEachIsCredit
         EXPECT_EQ(between.integer(0), pair->matches) << pair->first.nickname << " and " << pair->second.nickname << " played each other";
         EXPECT_EQ(between.integer(1), pair->matches) << "every match had a winner and a loser";
         for (std::int64_t account : {a, b}) {
-            auto st = db.prepare(
-                "SELECT a.record1, a.record2, a.record3, a.record4, "
-                "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'win') OR (joiner = a.id AND joiner_outcome = 'win')), "
-                "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'loss') OR (joiner = a.id AND joiner_outcome = 'loss')), "
-                "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'draw') OR (joiner = a.id AND joiner_outcome = 'draw')), "
-                "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'disconnect') OR (joiner = a.id AND joiner_outcome = 'disconnect')) "
-                "FROM accounts a WHERE a.id = ?");
-            st.bind(1, account);
-            ASSERT_TRUE(st.step());
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(st.integer(i), st.integer(4 + i)) << "account " << account << " counter " << i + 1;
-            EXPECT_EQ(st.integer(0) + st.integer(1) + st.integer(2) + st.integer(3), pair->matches) << "account " << account;
+            const gametest::MatchTally tally = gametest::matchTally(db, account);
+            EXPECT_EQ(tally.counters, tally.rows) << "account " << account << ": wins, losses, draws, disconnects";
+            EXPECT_EQ(tally.counters[0] + tally.counters[1] + tally.counters[2] + tally.counters[3], pair->matches)
+                << "account " << account;
         }
     }
 
