@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BoardFixture.h"
+#include "TraceRecorder.h"
 #include "board/hScore.h"
 
 using engine::Vec2;
@@ -229,6 +230,9 @@ TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
     build(true, 1, 1);
     hBoard* sender = player;
     hBoard* remote = opponent;
+    TraceRecorder trace;
+    sender->setObserver(&trace);
+    remote->setObserver(&trace);
     // The first pair (1, 1) dropped into column 3 sets off four steps (the cycle tests' layout).
     for (hBoard* b : {sender, remote}) layout(b, {".23...", "334...", "442...", "341...", "221..."});
     host.onReport = [&](hBoard&, const PacketData& p) { remote->packetQueue.push_back(p); };
@@ -265,6 +269,10 @@ TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
     EXPECT_EQ(remote->maxChain, sender->maxChain);
     EXPECT_GT(count(sender, Block), 0) << "the script met garbage";
     EXPECT_GE(sender->chainSteps, 4) << "the stream carried a chain";
+    // Turn by turn, what the trace of each shows.
+    const auto& own = trace.records[hBoard::kPlayerTag];
+    EXPECT_GE(own.size(), 40u);
+    EXPECT_EQ(TraceRecorder::Shared(trace.records[hBoard::kOpponentTag]), TraceRecorder::Shared(own));
 }
 
 // A turn that empties the well gives the all-clear bonus only when it drops no garbage, and whether it
