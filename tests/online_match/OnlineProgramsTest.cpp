@@ -240,8 +240,10 @@ TEST(OnlinePrograms, QuickAndFriendRoomMatchesEndTheirTracesAgreeAndEachIsCredit
                 allClears += c->playedAllClears;
                 allClearsApart += c->playedAllClears != c->replayedAllClears;
             }
-            // The board that topped out is replayed to its end: that is how the other side judged it.
-            EXPECT_TRUE(g.firstOwn.replayed == g.firstOwn.played || g.secondOwn.replayed == g.secondOwn.played)
+            // The board that topped out is replayed to its end: that is how the other side judged it. When
+            // both top out within the replays' lag, each side judges its own board first and both
+            // replays stop a little short; a replay that stalls stops far shorter.
+            EXPECT_LE(std::min(g.firstOwn.playedTurns - g.firstOwn.replayedTurns, g.secondOwn.playedTurns - g.secondOwn.replayedTurns), 1)
                 << pair->first.nickname << " game " << g.game << ":\n" << report;
         }
     }

@@ -25,6 +25,8 @@ ReplayComparison compare(const Records& played, const Records& replayed) {
     ReplayComparison c;
     c.played = played.size();
     c.replayed = replayed.size();
+    c.playedTurns = played.empty() ? 0 : played.back().turn;
+    c.replayedTurns = replayed.empty() ? 0 : replayed.back().turn;
     c.playedAllClears = allClears(played);
     c.replayedAllClears = allClears(replayed);
     const size_t common = std::min(played.size(), replayed.size());
@@ -55,7 +57,8 @@ size_t gameCount(const BoardTrace& trace) {
 }
 
 void describe(std::ostream& out, const char* what, const ReplayComparison& c) {
-    out << "  " << what << ": " << c.played << " records, replayed " << c.replayed << "; ";
+    out << "  " << what << ": " << c.played << " records (" << c.playedTurns << " turns), replayed " << c.replayed << " ("
+        << c.replayedTurns << "); ";
     if (c.agrees()) out << "every record both have agrees";
     else out << "record " << *c.firstDifference + 1 << " differs";
     out << "; attackRemainder differs in " << c.remainderDifferences << (c.remainderDiffersAtEnd ? " (also at the end)" : "")

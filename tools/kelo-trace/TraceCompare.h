@@ -26,6 +26,9 @@ struct BoardTrace {
 struct ReplayComparison {
     size_t played = 0;    // records of the board itself
     size_t replayed = 0;  // records of its replay
+    // The turns of the last record of each: how far the replay got.
+    int playedTurns = 0;
+    int replayedTurns = 0;
     // The first record whose change, turn or grid differ, and the two records there.
     std::optional<size_t> firstDifference;
     TraceRecord playedRecord, replayedRecord;
