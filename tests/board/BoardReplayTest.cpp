@@ -318,7 +318,7 @@ TEST_P(ReplayedAllClear, TheReplayGivesTheBonusExactlyWhenTheSenderDid) {
 INSTANTIATE_TEST_SUITE_P(Board, ReplayedAllClear,
                          ::testing::Values(TurnEnd{"NeitherOwes", 0, 0}, TurnEnd{"OnlyTheReplayOwes", 0, 12},
                                            TurnEnd{"OnlyTheSenderOwes", 12, 0}, TurnEnd{"BothOwe", 12, 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 namespace {
 struct MatchResult {
