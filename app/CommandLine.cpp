@@ -192,6 +192,20 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) {
              return parseRange(v, 0, 10, cl.step) ? "" : "--step wants a step from 0 to 10, not '" + v + "'";
          }},
+        {"--trace", "FILE",
+         "with --match: write a line to FILE for each new game, locked pair,\n"
+         "clearing step and garbage fall of both boards (README.md: the board trace)",
+         [](CommandLine& cl, const std::string& v) {
+             cl.trace = v;
+             return v.empty() ? std::string("--trace wants a file name") : std::string();
+         }},
+        {"--matches", "N",
+         "with --match 1 or 2 and --autoplay: end the run once the result of the\n"
+         "N-th match is closed",
+         [](CommandLine& cl, const std::string& v) {
+             return parseRange(v, 1, 1000000, cl.matches) ? ""
+                                                          : "--matches wants a number of matches of at least 1, not '" + v + "'";
+         }},
         {"-h,--help", "", "this text",
          [](CommandLine& cl, const std::string&) { cl.help = true; return std::string(); }},
     };
@@ -203,8 +217,10 @@ std::string longName(const Option& o) { return o.names.substr(o.names.rfind(',')
 
 // The checks between options, made once every option is read.
 std::string crossCheck(const CommandLine& cl) {
-    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty()))
-        return "--stage, --autoplay and --nickname need --match MODE";
+    if (cl.match == 0 && (cl.stage >= 0 || cl.autoplay >= 0 || !cl.nickname.empty() || !cl.trace.empty()))
+        return "--stage, --autoplay, --nickname and --trace need --match MODE";
+    if (cl.matches > 0 && (cl.match < 1 || cl.match > 2 || cl.autoplay < 0))
+        return "--matches needs --match 1 or 2 and --autoplay: it counts the online matches the computer plays";
     if ((cl.makeRoom || !cl.join.empty()) && cl.match != 2)
         return "--make-room and --join need --match 2: only the room match has friend rooms";
     if (cl.makeRoom && !cl.join.empty()) return "--make-room and --join each choose the room; give one";

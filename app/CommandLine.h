@@ -47,6 +47,10 @@ struct CommandLine {
     std::string join;
     // With --scene tutorial: the step position to start at (0-10); -1 the beginning.
     int step = -1;
+    // With --match: a line per new game, lock, clearing step and garbage fall of both boards goes here.
+    std::string trace;
+    // Online autoplay: the run ends after this many matches; 0 plays on.
+    int matches = 0;
 };
 
 // Parses argv; on a mistake returns nothing and says what was wrong in `error`.

@@ -10,6 +10,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "board/hBoardTrace.h"
 #include "online/hAccount.h"
 #include "online/hWeb.h"
 #include "online/hWebReply.h"
@@ -58,6 +59,11 @@ void openScreen() {
     if (!screen) return fail("the match screen could not be built");
     if (options_.autoplay >= 0) screen->SetAutoplay(options_.autoplay, options_.stage < 0 ? 0 : options_.stage);
     if (options_.autoplay >= 0) screen->SetRoomPlan(options_.makeRoom, options_.join);
+    screen->SetMatchLimit(options_.matches);
+    if (options_.trace) {
+        options_.trace->Watch(screen->playerBoard());
+        options_.trace->Watch(screen->opponentBoard());
+    }
     Director::getInstance()->replaceScene(scene);
     opened_ = true;
 }

@@ -8,6 +8,7 @@
 namespace engine {
 class Scene;
 }
+class hBoardTrace;
 
 struct MatchStartOptions {
     int mode = 0;          // a PlayMode
@@ -18,6 +19,8 @@ struct MatchStartOptions {
     std::function<engine::Scene*()> screen;
     bool makeRoom = false;  // mode 2 with autoplay: the screen makes a friend room
     std::string join;       // mode 2 with autoplay: the screen joins this player's room
+    hBoardTrace* trace = nullptr;  // watches both boards of the match screen; not owned
+    int matches = 0;               // online autoplay: the run ends after this many matches; 0 plays on
 };
 
 class MatchStart {

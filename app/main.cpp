@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "DirectScenes.h"
 #include "MatchStart.h"
+#include "board/hBoardTrace.h"
 #include "screens/GalleryScene.h"
 #include "screens/MainScene.h"
 #include "shell/GameApp.h"
@@ -193,8 +195,15 @@ int main(int argc, char** argv) {
             if (MatchStart::failed()) return 1;
         }
     }
+    // Opened before the first frame, so a name that cannot be written ends the run at once.
+    std::unique_ptr<hBoardTrace> trace;
+    if (!cl->trace.empty() && !(trace = hBoardTrace::Open(cl->trace, error))) {
+        engine::logLine(engine::LogLevel::Error, "kelo", "%s", error.c_str());
+        return 1;
+    }
     if (cl->match) {
-        MatchStart::Begin({cl->match, cl->stage, cl->autoplay, cl->nickname, {}, cl->makeRoom, cl->join});
+        MatchStart::Begin(
+            {cl->match, cl->stage, cl->autoplay, cl->nickname, {}, cl->makeRoom, cl->join, trace.get(), cl->matches});
         MatchStart::WaitForAccount(kAccountSeconds);
         if (MatchStart::failed()) return 1;
     }

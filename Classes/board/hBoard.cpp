@@ -173,6 +173,7 @@ void hBoard::SetGame() {
     ClearWell();
     PrevieHide();
     pendingGarbage = incomingGarbage = chain = chainAtDrop = gameOver = 0;
+    turnEndOpen_ = false;
     piecesSpawned = attackTotal = maxChain = chainSteps = attackRemainder = 0;
     mover_->setVisible(false);
     AddScore(-1);
@@ -201,6 +202,7 @@ void hBoard::SetGame() {
     }
     aiStrategy = int(lrand48() % 4) + 1;
     paused = false;
+    Notify(hBoardObserver::Change::NewGame);
 }
 
 hBoard* hBoard::Other() const { return host ? host->OtherBoard(*this) : nullptr; }

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "board/hBoardDriver.h"
 #include "board/hBoardHost.h"
+#include "board/hBoardObserver.h"
 #include "board/hBoardTypes.h"
 
 class hBlock;
@@ -42,7 +43,7 @@ public:
         Gravity = 12,           // everything above a gap falls
         WaitGravity = 13,       // for the opponent's gravity event
         JoinAfterGravity = 14,  // as Join
-        Garbage = 15,           // pending garbage drops on this board
+        Garbage = 15,           // pending garbage drops (not on the opponent's board online: an event)
         Settle = 17,            // as Join, then back to Spawn
         Halted = 18,            // the match has been judged
     };
@@ -91,6 +92,8 @@ public:
     // The screen that hosts this board and the optional computer/item seams; neither is owned.
     void setHost(hBoardHost* h) { host = h; }
     void setDriver(hBoardDriver* d) { driver = d; }
+    // Told of every new game, lock, clearing step and garbage fall of this board; not owned, null for none.
+    void setObserver(hBoardObserver* o) { observer_ = o; }
     // The sprite of cell (column, row), or null outside columns 0-5 and rows 0-13.
     hMini* GetMini(int column, int row) const;
     hMover* GetMover() const { return mover_; }
@@ -239,8 +242,10 @@ public:
     void GameLose();
     // Draw banner, and the cycle stops at once.
     void GameDraw();
-    // At the end of a turn that drops no garbage: the bonus when the well is empty.
+    // At the end of a turn that drops no garbage: the bonus when the well is empty, in points (and
+    // in `attackRemainder`, where they make 30 garbage units at the next clearing step).
     void GameClear();
+    static constexpr int kAllClearPoints = 2100;
 
     // Items (hBoardItems.cpp).
 
@@ -321,6 +326,9 @@ private:
     using Marks = int[board::kColumns][board::kRows];
 
     // Set-up.
+    void Notify(hBoardObserver::Change change) const {
+        if (observer_) observer_->BoardChanged(*this, change);
+    }
     bool IsPlayer() const { return getTag() == kPlayerTag; }
     hBoard* Other() const;
     int ColumnHeight(int column, int rows) const;
@@ -328,6 +336,9 @@ private:
     // Cycle: one run; `online` takes the reports and waits of the networked boards.
     void Cycle(float dt, bool online);
     bool Remote() const { return networked && !sender; }
+    // The opponent's board online has ended a turn without a chain and waits to learn how the sender
+    // ended it: with garbage (a garbage event) or with the all-clear test (a release right away).
+    bool turnEndOpen_ = false;
     // Executes queued event `e` when the current state takes it; otherwise it stays at the front.
     void RunEvent(const PacketData& e);
     void RunMove(const PacketData& e);
@@ -364,6 +375,7 @@ private:
     // Computer: the common part of Ai1-Ai4; `counts` adds the kind counts and their tie rules.
     void AiSelect(bool descending, bool counts);
 
+    hBoardObserver* observer_ = nullptr;
     engine::Node* clip_ = nullptr;
     hMini* minis_[board::kColumns][board::kSpriteRows] = {};
     hMover* mover_ = nullptr;

@@ -66,6 +66,7 @@ void hBoard::DropMini() {
         bounceBelow(pieces[0].row < pieces[1].row ? pieces[0] : pieces[1]);
     }
     hardDrop = false;
+    Notify(hBoardObserver::Change::Lock);
 }
 
 void hBoard::ChangeMinis() {

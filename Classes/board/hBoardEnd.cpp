@@ -65,8 +65,8 @@ void hBoard::LoseDone() { hGame::get()->playSound("sfx_drop.mp3"); }
 void hBoard::GameClear() {
     for (int c = 0; c < board::kColumns; ++c)
         if (grid[c][0] != Empty) return;
-    attackRemainder += 2100;
-    AddScore(2100);
+    attackRemainder += kAllClearPoints;
+    AddScore(kAllClearPoints);
     Sprite* s = hUtil::CreateSpriteGame(Rect(0, 1684, 280, 81));
     s->setPosition(kCentre.x, -180);
     addChild(s, kBannerZ);

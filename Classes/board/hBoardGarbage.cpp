@@ -96,4 +96,5 @@ void hBoard::BlockDrop(int end, int start) {
     hGame::get()->playSound(count > 17 ? "sfx_block3.mp3" : count >= 6 ? "sfx_block2.mp3" : "sfx_block1.mp3");
     if (block_) block_->Set(pendingGarbage + incomingGarbage, 0.1f);
     AllDropMini();
+    Notify(hBoardObserver::Change::Garbage);
 }

@@ -132,6 +132,9 @@ public:
     // Headless play: the computer of `stage` steers the player's board too; in mode 3 the screen
     // chooses stage card `card` itself and closes the result panel when its count is done.
     void SetAutoplay(int stage, int card);
+    // Online autoplay: the run ends (the Director stops) once the result of match `count` is closed;
+    // 0 plays on for as long as the run lasts.
+    void SetMatchLimit(int count) { matchLimit_ = count; }
 
     // What the boards ask of the screen.
     hBoard* OtherBoard(const hBoard& board) override;
@@ -270,5 +273,8 @@ private:
     int autoplayCard_ = -1;
     bool autoplayPicked_ = false;
     float resultShownFor_ = 0;
+    bool resultClosed_ = false;
     float autoplayWaited_ = 0;
+    int matchLimit_ = 0;
+    int matchesClosed_ = 0;
 };

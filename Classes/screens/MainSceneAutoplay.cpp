@@ -2,6 +2,7 @@
 // own stage card and result button.
 #include "board/hBoard.h"
 #include "engine/ControlButton.h"
+#include "engine/Director.h"
 #include "screens/MainScene.h"
 #include "shell/hGame.h"
 #include "widgets/hResult.h"
@@ -46,11 +47,15 @@ void MainScene::AutoplayStep(float dt) {
     hResult* panel = resultPanel();
     if (!panel || !resultLayer()->isVisible() || panel->isCounting()) {
         resultShownFor_ = 0;
+        resultClosed_ = false;
         return;
     }
+    if (resultClosed_) return;  // still rolling up: one close per result
     resultShownFor_ += dt;
     if (resultShownFor_ < kResultReading) return;
     touchUpInsideResultLayer(panel->closeButton(), ControlEvent::TouchUpInside);
-    // Online the room stays: the next match follows.
+    resultClosed_ = true;
+    // Online the room stays: the next match follows, unless the run was given its number of matches.
     if (!online_) unschedule(kAutoplayKey);
+    else if (matchLimit_ > 0 && ++matchesClosed_ >= matchLimit_) Director::getInstance()->end();
 }

@@ -347,8 +347,11 @@ void MainScene::OnlineAutoplayStep(float dt) {
     roomLook_ += dt;
     if (roomLook_ < kRoomLook) return;
     Node* room = roomLayer();
-    // A box is read and closed, as a player would; a join that found no room is tried again.
-    if (auto* box = getChildByTag<hMsgbox>(hMsgbox::kTagMessage)) {
+    // A box is read and closed, as a player would (a level gained after a match among them, or the
+    // room would never come back); a join that found no room is tried again.
+    for (int tag : {hMsgbox::kTagMessage, hMsgbox::kTagLevelUp}) {
+        auto* box = getChildByTag<hMsgbox>(tag);
+        if (!box) continue;
         if (auto* ok = box->panel()->getChildByTag<ControlButton>(hMsgbox::kOk); ok && box->boxShown)
             ok->sendActionsForControlEvents(ControlEvent::TouchUpInside);
         roomLook_ = 0;

@@ -83,11 +83,25 @@ public:
             if (r == pid_) {
                 exited_ = true;
                 while (readSome(err_, stderr_, 100)) {}
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return status_;
             }
             readSome(err_, stderr_, 100);
         }
         return -1;
+    }
+
+    // Without waiting: whether the program has ended, with what waitForExit would return in `status`.
+    bool ended(int& status) {
+        if (!exited_) {
+            int raw = 0;
+            if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+            exited_ = true;
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            while (readSome(err_, stderr_, 100)) {}
+        }
+        status = status_;
+        return true;
     }
 
     // Takes in what the program wrote to stderr so far, so a talkative one never blocks on the pipe.
@@ -113,6 +127,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1;
     bool exited_ = false;
+    int status_ = -1;  // once exited_, as ended() reports it
     std::string stdout_, stderr_;
 };
 

@@ -2,6 +2,7 @@
 // ports, a clean stop, and kill -9 in the middle of matches leaving every match credited whole or not at all.
 #include "ChildProcess.h"
 #include "GameClient.h"
+#include "MatchTally.h"
 #include "WebServiceHarness.h"
 
 #include "Sqlite.h"
@@ -234,16 +235,9 @@ TEST_F(GameProcessTest, KillNineDuringMatchesLeavesEveryMatchCreditedWholeOrNotA
     offences.step();
     EXPECT_EQ(offences.integer(0), 0) << "nobody was dropped: the clients kept to the game's pace";
     for (const Account& a : accounts) {
-        auto st = db.prepare(
-            "SELECT a.record1, a.record2, a.record3, a.record4, "
-            "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'win') OR (joiner = a.id AND joiner_outcome = 'win')), "
-            "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'loss') OR (joiner = a.id AND joiner_outcome = 'loss')), "
-            "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'draw') OR (joiner = a.id AND joiner_outcome = 'draw')), "
-            "(SELECT COUNT(*) FROM online_matches WHERE (maker = a.id AND maker_outcome = 'disconnect') OR (joiner = a.id AND joiner_outcome = 'disconnect')) "
-            "FROM accounts a WHERE a.id = ?");
-        st.bind(1, a.index);
-        ASSERT_TRUE(st.step());
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(st.integer(i), st.integer(4 + i)) << a.nickname << " counter " << i + 1;
+        const MatchTally tally = matchTally(db, a.index);
+        ASSERT_TRUE(tally.found) << a.nickname;
+        EXPECT_EQ(tally.counters, tally.rows) << a.nickname << ": wins, losses, draws, disconnects";
     }
 }
 
