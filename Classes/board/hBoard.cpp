@@ -173,7 +173,6 @@ void hBoard::SetGame() {
     ClearWell();
     PrevieHide();
     pendingGarbage = incomingGarbage = chain = chainAtDrop = gameOver = 0;
-    turnEndOpen_ = false;
     piecesSpawned = attackTotal = maxChain = chainSteps = attackRemainder = 0;
     mover_->setVisible(false);
     AddScore(-1);

@@ -43,7 +43,7 @@ public:
         Gravity = 12,           // everything above a gap falls
         WaitGravity = 13,       // for the opponent's gravity event
         JoinAfterGravity = 14,  // as Join
-        Garbage = 15,           // pending garbage drops (not on the opponent's board online: an event)
+        Garbage = 15,           // pending garbage drops on this board
         Settle = 17,            // as Join, then back to Spawn
         Halted = 18,            // the match has been judged
     };
@@ -336,9 +336,6 @@ private:
     // Cycle: one run; `online` takes the reports and waits of the networked boards.
     void Cycle(float dt, bool online);
     bool Remote() const { return networked && !sender; }
-    // The opponent's board online has ended a turn without a chain and waits to learn how the sender
-    // ended it: with garbage (a garbage event) or with the all-clear test (a release right away).
-    bool turnEndOpen_ = false;
     // Executes queued event `e` when the current state takes it; otherwise it stays at the front.
     void RunEvent(const PacketData& e);
     void RunMove(const PacketData& e);

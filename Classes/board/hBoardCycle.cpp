@@ -85,11 +85,6 @@ void hBoard::Cycle(float dt, bool online) {
                 // The step's pieces have left the grid only now that their animations are over.
                 Notify(hBoardObserver::Change::Clear);
                 state = Gravity;
-            } else if (waits) {
-                // Garbage or the all-clear test: the sender's own pending garbage chose, and this
-                // board commits garbage at other moments than the sender's. Its next event tells.
-                turnEndOpen_ = true;
-                state = Spawn;
             } else if (pendingGarbage > 0 && !bubbleActive) {
                 state = Garbage;
             } else {
@@ -107,13 +102,18 @@ void hBoard::Cycle(float dt, bool online) {
             AllDropMini();
             state = JoinAfterGravity;
             break;
-        case Garbage: {
-            const auto [end, start] = BlockDropCount();
-            if (online) SendPacket(PacketMake(PacketData::kGarbage, end, start));
-            BlockDrop(end, start);
+        case Garbage:
+            if (waits) {
+                state = Settle;
+                break;
+            }
+            {
+                const auto [end, start] = BlockDropCount();
+                if (online) SendPacket(PacketMake(PacketData::kGarbage, end, start));
+                BlockDrop(end, start);
+            }
             state = Settle;
             break;
-        }
         case Settle:
             ChangeMinis();
             if (!isMiniAction()) state = Spawn;
@@ -134,16 +134,12 @@ void hBoard::RunEvent(const PacketData& e) {
         case PacketData::kGarbage:
             if (state != WaitTurn) return;
             packetQueue.pop_front();
-            turnEndOpen_ = false;  // the sender's turn ended with garbage, so without the all-clear test
             BlockDrop(e.value1, e.value2);
             state = Settle;
             break;
         case PacketData::kRelease:
             if (state != WaitTurn) return;
             packetQueue.pop_front();
-            // Straight after the turn, with no garbage between: the sender ended it with the test.
-            if (turnEndOpen_) GameClear();
-            turnEndOpen_ = false;
             NewMini();
             state = Falling;
             break;

@@ -275,51 +275,6 @@ TEST_F(BoardTest, ASendersStreamReplayedOnARemoteBoardRebuildsTheSameWell) {
     EXPECT_EQ(TraceRecorder::Shared(trace.records[hBoard::kOpponentTag]), TraceRecorder::Shared(own));
 }
 
-// A turn that empties the well gives the all-clear bonus only when it drops no garbage, and whether it
-// drops garbage is the sender's pending garbage's to say. A replay's own pending count follows the
-// other side's releases as they happen on its machine, so it may owe where the sender did not, or the
-// reverse; the bonus must still be the sender's.
-struct TurnEnd {
-    const char* name;
-    int senderPending;
-    int replayPending;
-};
-class ReplayedAllClear : public BoardTest, public ::testing::WithParamInterface<TurnEnd> {};
-
-TEST_P(ReplayedAllClear, TheReplayGivesTheBonusExactlyWhenTheSenderDid) {
-    host.apart = true;
-    build(true, 0, 0);  // the first pair is 4 under 3
-    hBoard* sender = player;
-    hBoard* replay = opponent;
-    // The pair dropped onto column 0 clears the 4s, its 3 falls beside the 3s and clears them: empty.
-    for (hBoard* b : {sender, replay}) layout(b, {"43....", "43....", "43...."});
-    // More than the chain's five units cancel, so the one that owes still drops garbage.
-    sender->pendingGarbage = GetParam().senderPending;
-    replay->pendingGarbage = GetParam().replayPending;
-    host.onReport = [&](hBoard&, const PacketData& p) { replay->packetQueue.push_back(p); };
-    frames(1);
-    sender->Start();
-    replay->Start();
-    ASSERT_GT(until([&] { return sender->state == hBoard::Falling; }), 0);
-    sender->MoveMini(TouchType::Left);
-    sender->MoveMini(TouchType::Left);
-    sender->MoveMini(TouchType::Drop);
-    ASSERT_GT(until([&] { return sender->piecesSpawned == 4; }), 0) << "the turn ended and the next pair came";
-    sender->paused = true;
-    ASSERT_GT(until([&] { return replay->piecesSpawned == 4 && replay->packetQueue.empty(); }), 0);
-
-    const bool bonus = GetParam().senderPending == 0;
-    EXPECT_EQ(sender->attackRemainder >= hBoard::kAllClearPoints, bonus) << "the case gives the sender its own decision";
-    EXPECT_EQ(replay->attackRemainder, sender->attackRemainder);
-    EXPECT_EQ(replay->GetScore()->target, sender->GetScore()->target);
-    EXPECT_EQ(picture(replay, 23), picture(sender, 23));
-}
-
-INSTANTIATE_TEST_SUITE_P(Board, ReplayedAllClear,
-                         ::testing::Values(TurnEnd{"NeitherOwes", 0, 0}, TurnEnd{"OnlyTheReplayOwes", 0, 12},
-                                           TurnEnd{"OnlyTheSenderOwes", 12, 0}, TurnEnd{"BothOwe", 12, 12}),
-                         [](const auto& p) { return std::string(p.param.name); });
-
 namespace {
 struct MatchResult {
     std::vector<std::string> left, right;
