@@ -9,6 +9,8 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/post.hpp>
 #include <asio/write.hpp>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -33,16 +36,18 @@
 namespace {
 
 const char* kUsage =
-    "usage: kelo-game-load [--matches N] [--seconds S] [--warmup S] [--workers W] [--server PATH]\n"
+    "usage: kelo-game-load [--matches N] [--seconds S] [--warmup S] [--workers W] [--echo-threads T]\n"
+    "                      [--server PATH]\n"
     "Plays N matches (default 1000) of bot pairs against kelo-game (default: the one beside this tool)\n"
-    "and, first, the same clients against a plain loopback echo. Reports relay and echo latency, messages\n"
-    "per second, the server's CPU and its memory per connection.\n";
+    "and, first, the same clients against a plain loopback echo on T threads (default 4). Reports relay\n"
+    "and echo latency, messages per second, the server's CPU and its memory per connection.\n";
 
 struct Options {
     int matches = 1000;
     double seconds = 20;
     double warmup = 3;
     int workers = 0;
+    int echoThreads = 4;  // enough that the baseline stays raw loopback, never one saturated thread
     std::string server;
 };
 
@@ -55,10 +60,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (arg == "--seconds") o.seconds = std::atof(value.c_str());
         else if (arg == "--warmup") o.warmup = std::atof(value.c_str());
         else if (arg == "--workers") o.workers = std::atoi(value.c_str());
+        else if (arg == "--echo-threads") o.echoThreads = std::atoi(value.c_str());
         else if (arg == "--server") o.server = value;
         else return false;
     }
-    return o.matches > 0 && o.seconds > 0 && o.warmup >= 0;
+    return o.matches > 0 && o.seconds > 0 && o.warmup >= 0 && o.echoThreads > 0;
 }
 
 // The soft open-file limit raised to the hard one; returns the limit now in force.
@@ -102,14 +108,19 @@ long readProcField(pid_t pid, const std::string& file, const std::string& key) {
 
 long residentKb(pid_t pid) { return readProcField(pid, "status", "VmRSS:"); }
 
-// A plain echo server on one thread: every byte read is written back.
-void echoServer(int portPipe) {
-    asio::io_context io(1);
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+// A plain echo server: every byte read is written back, the connections spread over `threads`.
+void echoServer(int portPipe, int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    for (int i = 0; i < threads; ++i) {
+        ios.push_back(std::make_unique<asio::io_context>(1));
+        busy.push_back(asio::make_work_guard(*ios.back()));
+    }
+    asio::ip::tcp::acceptor acceptor(*ios[0], {asio::ip::address_v4::loopback(), 0});
     int port = acceptor.local_endpoint().port();
     (void)!write(portPipe, &port, sizeof port);
     struct Conn : std::enable_shared_from_this<Conn> {
-        explicit Conn(asio::io_context& io) : socket(io) {}
+        explicit Conn(asio::ip::tcp::socket s) : socket(std::move(s)) {}
         asio::ip::tcp::socket socket;
         std::array<char, 2048> buffer;
         void read() {
@@ -123,18 +134,22 @@ void echoServer(int portPipe) {
             });
         }
     };
+    std::size_t next = 0;
     std::function<void()> accept = [&] {
-        auto conn = std::make_shared<Conn>(io);
-        acceptor.async_accept(conn->socket, [&, conn](const asio::error_code& ec) {
+        acceptor.async_accept(*ios[next++ % ios.size()], [&](const asio::error_code& ec, asio::ip::tcp::socket socket) {
             if (!ec) {
-                conn->socket.set_option(asio::ip::tcp::no_delay(true));
-                conn->read();
+                socket.set_option(asio::ip::tcp::no_delay(true));
+                auto conn = std::make_shared<Conn>(std::move(socket));
+                // Started on the connection's own thread, which alone touches it from then on.
+                asio::post(conn->socket.get_executor(), [conn] { conn->read(); });
             }
             accept();
         });
     };
     accept();
-    io.run();
+    std::vector<std::thread> running;
+    for (std::size_t i = 1; i < ios.size(); ++i) running.emplace_back([&io = *ios[i]] { io.run(); });
+    ios[0]->run();
 }
 
 struct Worker {
@@ -273,7 +288,7 @@ int main(int argc, char** argv) {
     if (pipe(portPipe)) return 1;
     pid_t echo = fork();
     if (echo == 0) {
-        echoServer(portPipe[1]);
+        echoServer(portPipe[1], o.echoThreads);
         _exit(0);
     }
     int echoPort = 0;
@@ -320,6 +335,6 @@ int main(int argc, char** argv) {
     std::printf("server: %.1f%% of one core; memory %.1f KB per connection (resident %ld KB idle, %ld KB with %ld connections)\n",
                 100.0 * relay.serverCpu, static_cast<double>(relay.rssLoadedKb - relay.rssIdleKb) / connections,
                 relay.rssIdleKb, relay.rssLoadedKb, connections);
-    std::printf("echo server: %.1f%% of one core\n", 100.0 * baseline.serverCpu);
+    std::printf("echo server (%d threads): %.1f%% of one core\n", o.echoThreads, 100.0 * baseline.serverCpu);
     return 0;
 }
