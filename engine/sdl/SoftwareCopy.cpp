@@ -1,0 +1,186 @@
+// SDL 2.26's software copy, pixel for pixel: which blend arithmetic it picks for which settings,
+// how it clips a stretched copy, and where it stretches whole before clipping. The pixels match its
+// own (the renderer's tests compare them); the work is done on four pixels at a time.
+#include "SoftwareCopy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "StretchCache.h"
+
+namespace engine {
+namespace {
+
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+
+// The arithmetic SDL picks. A plain alpha blend without modulation goes through its MMX blitter,
+// which weighs in 1/256ths and takes fully opaque and fully clear texels as they are; everything
+// else through its generic blitters, which divide by 255 and round down.
+enum class Arithmetic { Copy, PixelAlpha, Modulated };
+
+struct RowStyle {
+    Arithmetic arithmetic = Arithmetic::Copy;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Words8 tint{};  // r, g, b, a for each of two pixels
+};
+
+RowStyle styleFor(SDL_BlendMode blend, SDL_Color tint) {
+    RowStyle s;
+    s.blend = blend;
+    const bool modulated = (tint.r & tint.g & tint.b) != 255 || tint.a != 255;
+    if (!modulated && blend == SDL_BLENDMODE_NONE) s.arithmetic = Arithmetic::Copy;
+    else if (!modulated && blend == SDL_BLENDMODE_BLEND) s.arithmetic = Arithmetic::PixelAlpha;
+    else s.arithmetic = Arithmetic::Modulated;
+    s.tint = Words8{tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a};
+    return s;
+}
+
+// x / 255 rounded down, for x up to 255 * 255.
+inline Words8 div255(Words8 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Each pixel's alpha in all four of its channels.
+inline Words8 alphaOf(Words8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+constexpr Words8 kAlphaLanes{0, 0, 0, 255, 0, 0, 0, 255};
+constexpr Words8 kAlphaMask{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};  // every bit of the alpha lanes
+
+inline Words8 select(Words8 mask, Words8 yes, Words8 no) { return (yes & mask) | (no & ~mask); }
+
+// Two pixels of source `s` over destination `d`, eight bytes each.
+inline void blendTwo(const uint8_t* s8, uint8_t* d8, const RowStyle& style) {
+    Bytes8 sb, db;
+    std::memcpy(&sb, s8, 8);
+    std::memcpy(&db, d8, 8);
+    const Words8 s = __builtin_convertvector(sb, Words8), d = __builtin_convertvector(db, Words8);
+    Words8 out;
+    if (style.arithmetic == Arithmetic::PixelAlpha) {
+        const Words8 a = alphaOf(s);
+        // Colour s*a/256 + d*(255-a)/256, alpha s*255/256 + d*(255-a)/256, each part rounded down.
+        out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
+        out = select(Words8(a == 255), s, select(Words8(a == 0), d, out));
+    } else {
+        const Words8 m = div255(s * style.tint);
+        if (style.blend == SDL_BLENDMODE_NONE) {
+            out = m;
+        } else {
+            const Words8 a = alphaOf(m);
+            const Words8 pre = div255(m * (a | kAlphaLanes));  // colour times alpha; alpha kept
+            if (style.blend == SDL_BLENDMODE_ADD) {
+                out = pre + d;
+                out = select(Words8(out > 255), Words8{} + 255, out);
+                out = select(kAlphaMask, d, out);  // alpha left as it was
+            } else {
+                out = pre + div255((255 - a) * d);
+            }
+        }
+    }
+    db = __builtin_convertvector(out, Bytes8);
+    std::memcpy(d8, &db, 8);
+}
+
+void blendRow(uint8_t* d, const uint8_t* s, int pixels, const RowStyle& style) {
+    const size_t bytes = size_t(pixels) * 4;
+    if (style.arithmetic == Arithmetic::Copy) {
+        std::memcpy(d, s, bytes);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) blendTwo(s + i, d + i, style);
+    if (i < bytes) {
+        // The last pixel, through the same arithmetic.
+        uint8_t sv[8] = {}, dv[8] = {};
+        std::memcpy(sv, s + i, 4);
+        std::memcpy(dv, d + i, 4);
+        blendTwo(sv, dv, style);
+        std::memcpy(d + i, dv, 4);
+    }
+}
+
+// `src` (the size of `dst`) onto `dst` cut to `bounds`, as SDL's unscaled blit cuts it.
+void blendBox(SDL_Surface* surface, const SDL_Rect& bounds, const TexelBox& src, const SDL_Rect& dst,
+              const RowStyle& style) {
+    SDL_Rect box;
+    if (!SDL_IntersectRect(&dst, &bounds, &box)) return;
+    const uint8_t* from = src.pixels + size_t(src.box.y + box.y - dst.y) * size_t(src.pitch) +
+                          size_t(src.box.x + box.x - dst.x) * 4;
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + size_t(box.y) * size_t(surface->pitch) + size_t(box.x) * 4;
+    for (int y = 0; y < box.h; ++y, from += src.pitch, to += surface->pitch) blendRow(to, from, box.w, style);
+}
+
+// SDL's clipping of a stretched copy to the clip box: the cut-off part of the destination taken off
+// the source in proportion, and both rounded to whole texels and pixels, so a clipped sprite is
+// stretched from a slightly different box than an unclipped one. False when nothing is left.
+bool clipStretched(const SDL_Rect& clip, SDL_Rect& src, SDL_Rect& dst) {
+    const double scaleX = double(dst.w) / src.w, scaleY = double(dst.h) / src.h;
+    double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+    double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+    if (dx0 < 0) {
+        sx0 -= dx0 / scaleX;
+        dx0 = 0;
+    }
+    if (dx1 > clip.w) {
+        sx1 -= (dx1 - clip.w) / scaleX;
+        dx1 = clip.w;
+    }
+    if (dy0 < 0) {
+        sy0 -= dy0 / scaleY;
+        dy0 = 0;
+    }
+    if (dy1 > clip.h) {
+        sy1 -= (dy1 - clip.h) / scaleY;
+        dy1 = clip.h;
+    }
+    dx0 += clip.x;
+    dx1 += clip.x;
+    dy0 += clip.y;
+    dy1 += clip.y;
+    src = SDL_Rect{int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)), int(std::round(sy1 - sy0))};
+    dst = SDL_Rect{int(std::round(dx0)), int(std::round(dy0)), std::max(0, int(std::round(dx1 - dx0))),
+                   std::max(0, int(std::round(dy1 - dy0)))};
+    return dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0;
+}
+
+// The box stretched to `width` x `height`, kept in `cache` when there is one.
+TexelBox stretchedBox(const CopySource& src, int width, int height, StretchCache* cache) {
+    static thread_local std::vector<uint8_t> scratch;
+    const uint8_t* pixels = nullptr;
+    if (cache && src.picture != 0) {
+        pixels = cache->stretched(src.picture, src.texels, width, height);
+    } else {
+        stretchLinear(src.texels, width, height, scratch);
+        pixels = scratch.data();
+    }
+    return TexelBox{pixels, width * 4, SDL_Rect{0, 0, width, height}};
+}
+
+}  // namespace
+
+void copyTexels(SDL_Surface* surface, const SDL_Rect& clip, const CopySource& src, const SDL_Rect& dst,
+                SDL_BlendMode blend, SDL_Color tint, StretchCache* cache) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect bounds;
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&clip, &whole, &bounds)) return;
+    const RowStyle style = styleFor(blend, tint);
+    const SDL_Rect& box = src.texels.box;
+    if (box.w == dst.w && box.h == dst.h) {
+        blendBox(surface, bounds, src.texels, dst, style);
+        return;
+    }
+    // Past the picture's edge SDL stretches the whole box first and cuts the result exactly.
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h) {
+        blendBox(surface, bounds, stretchedBox(src, dst.w, dst.h, cache), dst, style);
+        return;
+    }
+    CopySource cut = src;
+    SDL_Rect to = dst;
+    if (!clipStretched(bounds, cut.texels.box, to)) return;
+    // Rounding may reach a texel past the box, never past the picture.
+    const SDL_Rect picture{0, 0, src.width, src.height};
+    if (!SDL_IntersectRect(&cut.texels.box, &picture, &cut.texels.box)) return;
+    blendBox(surface, bounds, stretchedBox(cut, to.w, to.h, cache), to, style);
+}
+
+}  // namespace engine
