@@ -1,6 +1,7 @@
-// SDL's linear stretch (fixed point 16.16 positions, 7-bit weights, one rounding at the end),
-// written row by row: the two source rows weighed first for the whole box, then each output pixel
-// from two neighbouring columns of that.
+// SDL's linear stretch (fixed point 16.16 positions, 7-bit weights, one rounding at the end). The
+// weighing is the same whichever axis goes first, so each source row is weighed across once, for
+// every output column, and output rows mix two of those: a sprite stretched to twice its height
+// weighs each of its rows once instead of twice.
 #include "LinearStretch.h"
 
 #include <algorithm>
@@ -34,23 +35,48 @@ void tapsOf(int size, int n, std::vector<Tap>& taps) {
     }
 }
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Wide16 = uint16_t __attribute__((vector_size(32)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
-using Wide8 = uint32_t __attribute__((vector_size(32)));
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
 
-// The two rows weighed, channel by channel, unrounded: r0 * (128 - w) + r1 * w.
-void weighRows(const uint8_t* r0, const uint8_t* r1, int w, size_t channels, uint16_t* out) {
-    const uint16_t w0 = uint16_t(kOne - w), w1 = uint16_t(w);
-    size_t i = 0;
-    for (; i + 16 <= channels; i += 16) {
-        Bytes16 a, b;
-        std::memcpy(&a, r0 + i, 16);
-        std::memcpy(&b, r1 + i, 16);
-        const Wide16 v = __builtin_convertvector(a, Wide16) * w0 + __builtin_convertvector(b, Wide16) * w1;
-        std::memcpy(out + i, &v, sizeof v);
+// Weights of a column's two texels, each in the four channels of its texel.
+struct ColumnTap {
+    int index = 0;
+    Words8 weights{};
+};
+
+// One source row weighed across for every output column, unrounded: t[i] * (128 - w) + t[i+1] * w
+// per channel (at most 255 * 128, so 16 bits hold it).
+void weighAcross(const uint8_t* row, int boxWidth, const std::vector<ColumnTap>& columns, uint16_t* out) {
+    const uint8_t* last = row + size_t(boxWidth - 1) * 4;
+    for (const ColumnTap& c : columns) {
+        // A column held at the last texel reads it twice (at weight 0) rather than one past it.
+        const uint8_t* t = row + size_t(c.index) * 4;
+        Bytes8 pair;
+        std::memcpy(&pair, t, 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 4, t == last ? t : t + 4, 4);
+        const Words8 v = __builtin_convertvector(pair, Words8) * c.weights;
+        const Words8 sum = v + __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+        std::memcpy(out, &sum, 4 * sizeof(uint16_t));
+        out += 4;
     }
-    for (; i < channels; ++i) out[i] = uint16_t(r0[i] * w0 + r1[i] * w1);
+}
+
+// Two weighed rows mixed down and rounded once: (a * (128 - w) + b * w) / 2^14. Every value stays
+// below 2^24, so single floats hold it exactly.
+void weighDown(const uint16_t* a, const uint16_t* b, int w, size_t channels, uint8_t* out) {
+    const float w0 = float(kOne - w), w1 = float(w), scale = 1.0f / float(1 << (2 * kPrecision));
+    size_t i = 0;
+    for (; i + 8 <= channels; i += 8) {
+        Words8 x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        const Floats8 v = (__builtin_convertvector(x, Floats8) * w0 + __builtin_convertvector(y, Floats8) * w1) * scale;
+        const Bytes8 o = __builtin_convertvector(__builtin_convertvector(v, Ints8), Bytes8);
+        std::memcpy(out + i, &o, sizeof o);
+    }
+    for (; i < channels; ++i) out[i] = uint8_t((uint32_t(a[i]) * uint32_t(kOne - w) + uint32_t(b[i]) * uint32_t(w)) >> 14);
 }
 
 }  // namespace
@@ -60,27 +86,34 @@ void stretchLinear(const TexelBox& src, int width, int height, std::vector<uint8
     if (width <= 0 || height <= 0 || src.box.w <= 0 || src.box.h <= 0) return;
     // Kept between calls (drawing is on one thread at a time), so a frame allocates nothing here.
     static thread_local std::vector<Tap> across, down;
-    static thread_local std::vector<uint16_t> weighed;
+    static thread_local std::vector<ColumnTap> columns;
+    static thread_local std::vector<uint16_t> weighed[2];
     tapsOf(src.box.w, width, across);
     tapsOf(src.box.h, height, down);
-    const size_t channels = size_t(src.box.w) * 4;
-    // One texel more than the box, a copy of its last: a pixel held at the edge reads it at weight 0.
-    weighed.resize(channels + 4);
+    columns.resize(across.size());
+    for (size_t i = 0; i < across.size(); ++i) {
+        const uint16_t w1 = uint16_t(across[i].weight), w0 = uint16_t(kOne - across[i].weight);
+        columns[i] = {across[i].index, Words8{w0, w0, w0, w0, w1, w1, w1, w1}};
+    }
+    const size_t channels = size_t(width) * 4;
+    for (auto& w : weighed) w.resize(channels);
     const uint8_t* first = src.pixels + size_t(src.box.y) * size_t(src.pitch) + size_t(src.box.x) * 4;
+    // The source rows held weighed, by index; -1: none.
+    int held[2] = {-1, -1};
+    auto weighedRow = [&](int index, int keep) -> const uint16_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == index) return weighed[k].data();
+        const int slot = held[0] == keep ? 1 : 0;
+        held[slot] = index;
+        weighAcross(first + size_t(index) * size_t(src.pitch), src.box.w, columns, weighed[slot].data());
+        return weighed[slot].data();
+    };
     uint8_t* o = out.data();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y, o += channels) {
         const Tap& row = down[size_t(y)];
-        const uint8_t* r0 = first + size_t(row.index) * size_t(src.pitch);
-        weighRows(r0, row.weight ? r0 + src.pitch : r0, row.weight, channels, weighed.data());
-        std::memcpy(weighed.data() + channels, weighed.data() + channels - 4, 4 * sizeof(uint16_t));
-        for (int x = 0; x < width; ++x, o += 4) {
-            const Tap& col = across[size_t(x)];
-            Words8 pair;
-            std::memcpy(&pair, weighed.data() + size_t(col.index) * 4, sizeof pair);
-            const uint32_t w1 = uint32_t(col.weight), w0 = uint32_t(kOne) - w1;
-            const Wide8 v = __builtin_convertvector(pair, Wide8) * Wide8{w0, w0, w0, w0, w1, w1, w1, w1};
-            for (int k = 0; k < 4; ++k) o[k] = uint8_t((v[k] + v[k + 4]) >> (2 * kPrecision));
-        }
+        const uint16_t* a = weighedRow(row.index, row.index + 1);
+        const uint16_t* b = row.weight ? weighedRow(row.index + 1, row.index) : a;
+        weighDown(a, b, row.weight, channels, o);
     }
 }
 

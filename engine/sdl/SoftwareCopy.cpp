@@ -50,25 +50,26 @@ constexpr Words8 kAlphaMask{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};  // every bit of 
 inline Words8 select(Words8 mask, Words8 yes, Words8 no) { return (yes & mask) | (no & ~mask); }
 
 // Two pixels of source `s` over destination `d`, eight bytes each.
-inline void blendTwo(const uint8_t* s8, uint8_t* d8, const RowStyle& style) {
+template <Arithmetic arithmetic, SDL_BlendMode blend>
+inline void blendTwo(const uint8_t* s8, uint8_t* d8, Words8 tint) {
     Bytes8 sb, db;
     std::memcpy(&sb, s8, 8);
     std::memcpy(&db, d8, 8);
     const Words8 s = __builtin_convertvector(sb, Words8), d = __builtin_convertvector(db, Words8);
     Words8 out;
-    if (style.arithmetic == Arithmetic::PixelAlpha) {
+    if constexpr (arithmetic == Arithmetic::PixelAlpha) {
         const Words8 a = alphaOf(s);
         // Colour s*a/256 + d*(255-a)/256, alpha s*255/256 + d*(255-a)/256, each part rounded down.
         out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
         out = select(Words8(a == 255), s, select(Words8(a == 0), d, out));
     } else {
-        const Words8 m = div255(s * style.tint);
-        if (style.blend == SDL_BLENDMODE_NONE) {
+        const Words8 m = div255(s * tint);
+        if constexpr (blend == SDL_BLENDMODE_NONE) {
             out = m;
         } else {
             const Words8 a = alphaOf(m);
             const Words8 pre = div255(m * (a | kAlphaLanes));  // colour times alpha; alpha kept
-            if (style.blend == SDL_BLENDMODE_ADD) {
+            if constexpr (blend == SDL_BLENDMODE_ADD) {
                 out = pre + d;
                 out = select(Words8(out > 255), Words8{} + 255, out);
                 out = select(kAlphaMask, d, out);  // alpha left as it was
@@ -81,22 +82,53 @@ inline void blendTwo(const uint8_t* s8, uint8_t* d8, const RowStyle& style) {
     std::memcpy(d8, &db, 8);
 }
 
-void blendRow(uint8_t* d, const uint8_t* s, int pixels, const RowStyle& style) {
+constexpr uint64_t kTwoAlphas = 0xFF000000FF000000ull;
+
+template <Arithmetic arithmetic, SDL_BlendMode blend>
+void blendRowAs(uint8_t* d, const uint8_t* s, int pixels, Words8 tint) {
+    // A blend or an addition leaves the picture as it is under clear texels, and SDL's plain blend
+    // takes opaque ones as they are: sprites are mostly one or the other, so four at a time skip
+    // the arithmetic.
+    constexpr bool clearKeeps = blend != SDL_BLENDMODE_NONE;
+    constexpr bool opaqueCopies = arithmetic == Arithmetic::PixelAlpha;
     const size_t bytes = size_t(pixels) * 4;
-    if (style.arithmetic == Arithmetic::Copy) {
-        std::memcpy(d, s, bytes);
-        return;
-    }
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) blendTwo(s + i, d + i, style);
+    for (; i + 16 <= bytes; i += 16) {
+        uint64_t lo, hi;
+        std::memcpy(&lo, s + i, 8);
+        std::memcpy(&hi, s + i + 8, 8);
+        if (clearKeeps && ((lo | hi) & kTwoAlphas) == 0) continue;
+        if (opaqueCopies && (lo & hi & kTwoAlphas) == kTwoAlphas) {
+            std::memcpy(d + i, s + i, 16);
+            continue;
+        }
+        blendTwo<arithmetic, blend>(s + i, d + i, tint);
+        blendTwo<arithmetic, blend>(s + i + 8, d + i + 8, tint);
+    }
+    for (; i + 8 <= bytes; i += 8) blendTwo<arithmetic, blend>(s + i, d + i, tint);
     if (i < bytes) {
         // The last pixel, through the same arithmetic.
         uint8_t sv[8] = {}, dv[8] = {};
         std::memcpy(sv, s + i, 4);
         std::memcpy(dv, d + i, 4);
-        blendTwo(sv, dv, style);
+        blendTwo<arithmetic, blend>(sv, dv, tint);
         std::memcpy(d + i, dv, 4);
     }
+}
+
+void copyRow(uint8_t* d, const uint8_t* s, int pixels, Words8) { std::memcpy(d, s, size_t(pixels) * 4); }
+
+using RowBlender = void (*)(uint8_t* d, const uint8_t* s, int pixels, Words8 tint);
+
+RowBlender blenderFor(const RowStyle& style) {
+    switch (style.arithmetic) {
+    case Arithmetic::Copy: return copyRow;
+    case Arithmetic::PixelAlpha: return blendRowAs<Arithmetic::PixelAlpha, SDL_BLENDMODE_BLEND>;
+    case Arithmetic::Modulated: break;
+    }
+    if (style.blend == SDL_BLENDMODE_NONE) return blendRowAs<Arithmetic::Modulated, SDL_BLENDMODE_NONE>;
+    if (style.blend == SDL_BLENDMODE_ADD) return blendRowAs<Arithmetic::Modulated, SDL_BLENDMODE_ADD>;
+    return blendRowAs<Arithmetic::Modulated, SDL_BLENDMODE_BLEND>;
 }
 
 // `src` (the size of `dst`) onto `dst` cut to `bounds`, as SDL's unscaled blit cuts it.
@@ -107,7 +139,8 @@ void blendBox(SDL_Surface* surface, const SDL_Rect& bounds, const TexelBox& src,
     const uint8_t* from = src.pixels + size_t(src.box.y + box.y - dst.y) * size_t(src.pitch) +
                           size_t(src.box.x + box.x - dst.x) * 4;
     uint8_t* to = static_cast<uint8_t*>(surface->pixels) + size_t(box.y) * size_t(surface->pitch) + size_t(box.x) * 4;
-    for (int y = 0; y < box.h; ++y, from += src.pitch, to += surface->pitch) blendRow(to, from, box.w, style);
+    const RowBlender blendRow = blenderFor(style);
+    for (int y = 0; y < box.h; ++y, from += src.pitch, to += surface->pitch) blendRow(to, from, box.w, style.tint);
 }
 
 // SDL's clipping of a stretched copy to the clip box: the cut-off part of the destination taken off
@@ -163,6 +196,7 @@ void copyTexels(SDL_Surface* surface, const SDL_Rect& clip, const CopySource& sr
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect bounds;
     if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&clip, &whole, &bounds)) return;
+    if (blend != SDL_BLENDMODE_NONE && tint.a == 0) return;  // blended at no opacity: nothing changes
     const RowStyle style = styleFor(blend, tint);
     const SDL_Rect& box = src.texels.box;
     if (box.w == dst.w && box.h == dst.h) {

@@ -171,6 +171,8 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
 void drawTriangle(SDL_Renderer* renderer, const SoftwareTexture& tex, SDL_BlendMode blend, const SDL_Vertex& a0,
                   const SDL_Vertex& b0, const SDL_Vertex& c0) {
     const Uint8 alpha = std::min({a0.color.a, b0.color.a, c0.color.a});
+    // Blended or added at no opacity anywhere, it leaves every pixel as it is (particles fading out).
+    if (blend != SDL_BLENDMODE_NONE && std::max({a0.color.a, b0.color.a, c0.color.a}) == 0) return;
     const SDL_BlendMode mode = blendFor(blend, !tex.texture || tex.opaque, alpha);
     if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
     else SDL_SetRenderDrawBlendMode(renderer, mode);

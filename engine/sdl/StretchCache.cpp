@@ -1,6 +1,7 @@
 // Keeping stretched boxes for the frames that draw them again.
 #include "StretchCache.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace engine {
@@ -20,7 +21,10 @@ const uint8_t* StretchCache::stretched(uint64_t picture, const TexelBox& src, in
     }
     ++made_;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    if (keptBytes_ + bytes > kMostKeptBytes) {
+    const bool again =
+        std::find_if(asked_.begin(), asked_.end(), [&](const auto& a) { return a.first == key; }) != asked_.end();
+    if (!again || keptBytes_ + bytes > kMostKeptBytes) {
+        if (!again && asked_.size() < kMostRemembered) asked_.emplace_back(key, frame_);
         stretchLinear(src, width, height, scratch_);
         return scratch_.data();
     }
@@ -33,13 +37,14 @@ const uint8_t* StretchCache::stretched(uint64_t picture, const TexelBox& src, in
 
 void StretchCache::endFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.lastFrame + 1 < frame_) {
+        if (it->second.lastFrame + kFramesKept <= frame_) {
             keptBytes_ -= it->second.pixels.size();
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+    std::erase_if(asked_, [this](const auto& a) { return a.second + kFramesKept <= frame_; });
     ++frame_;
 }
 

@@ -151,9 +151,14 @@ class SoftwareCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(SoftwareCopy, GivesTheSamePixelsAsSdl) {
     const Pictures p(20261225);
-    EXPECT_TRUE(samePixels(drawnByUs(p, GetParam(), nullptr), drawnBySdl(p, GetParam())));
+    const std::vector<uint8_t> sdl = drawnBySdl(p, GetParam());
+    EXPECT_TRUE(samePixels(drawnByUs(p, GetParam(), nullptr), sdl));
+    // Through the cache: stretched anew in the first two frames, then kept.
     StretchCache cache;
-    EXPECT_TRUE(samePixels(drawnByUs(p, GetParam(), &cache), drawnBySdl(p, GetParam()))) << "through the cache";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(samePixels(drawnByUs(p, GetParam(), &cache), sdl)) << "frame " << frame << " through the cache";
+        cache.endFrame();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SoftwareCopy, ::testing::ValuesIn(cases()),
@@ -186,6 +191,43 @@ TEST(SoftwareCopyRandom, GivesTheSamePixelsAsSdlForRandomBoxes) {
             << "," << c.clip.y << " " << c.clip.w << "x" << c.clip.h << " blend " << int(c.blend) << " tint "
             << int(c.tint.r) << "," << int(c.tint.g) << "," << int(c.tint.b) << "," << int(c.tint.a);
     }
+}
+
+// A sprite drawn at one size frame after frame is stretched twice and then kept, and so is one
+// shaking between two sizes; one drawn at a new size each frame (growing) is never kept; the same
+// box of another picture is its own stretch; and what no frame draws for a while is let go.
+TEST(StretchCacheTest, KeepsWhatIsDrawnAgainAndLetsGoTheRest) {
+    const Pictures p(5);
+    const engine::TexelBox box{p.texels.data(), kPictureW * 4, {3, 2, 64, 62}};
+    StretchCache cache;
+    for (int frame = 0; frame < 5; ++frame) {
+        cache.stretched(1, box, 60, 60);
+        cache.endFrame();
+    }
+    EXPECT_EQ(cache.made(), 2u);
+    EXPECT_EQ(cache.kept(), 1u);
+
+    for (int frame = 0; frame < 5; ++frame) {
+        cache.stretched(1, box, 60, 60);
+        cache.stretched(1, box, 70 + frame, 70 + frame);
+        cache.endFrame();
+    }
+    EXPECT_EQ(cache.made(), 7u) << "each new size made once";
+    EXPECT_EQ(cache.kept(), 1u) << "and none of them kept";
+
+    for (int frame = 0; frame < 6; ++frame) {
+        cache.stretched(1, box, 80 + frame % 2, 60);
+        cache.endFrame();
+    }
+    EXPECT_EQ(cache.made(), 11u) << "each of two sizes made twice";
+    EXPECT_EQ(cache.kept(), 3u) << "then both kept";
+
+    cache.stretched(2, box, 60, 60);
+    EXPECT_EQ(cache.made(), 12u) << "another picture's box";
+    for (int frame = 0; frame < int(StretchCache::kFramesKept); ++frame) cache.endFrame();
+    EXPECT_EQ(cache.kept(), 0u) << "nothing drawn for a while: all let go";
+    cache.stretched(1, box, 60, 60);
+    EXPECT_EQ(cache.made(), 13u);
 }
 
 }  // namespace
