@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
 
 // The arithmetic SDL picks. A plain alpha blend without modulation goes through its MMX blitter,
@@ -49,37 +49,48 @@ constexpr Words8 kAlphaMask{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};  // every bit of 
 
 inline Words8 select(Words8 mask, Words8 yes, Words8 no) { return (yes & mask) | (no & ~mask); }
 
-// Two pixels of source `s` over destination `d`, eight bytes each.
+// Two pixels of source `s` over destination `d`, a channel in each lane.
 template <Arithmetic arithmetic, SDL_BlendMode blend>
-inline void blendTwo(const uint8_t* s8, uint8_t* d8, Words8 tint) {
-    Bytes8 sb, db;
-    std::memcpy(&sb, s8, 8);
-    std::memcpy(&db, d8, 8);
-    const Words8 s = __builtin_convertvector(sb, Words8), d = __builtin_convertvector(db, Words8);
-    Words8 out;
+inline Words8 blendLanes(Words8 s, Words8 d, Words8 tint) {
     if constexpr (arithmetic == Arithmetic::PixelAlpha) {
         const Words8 a = alphaOf(s);
         // Colour s*a/256 + d*(255-a)/256, alpha s*255/256 + d*(255-a)/256, each part rounded down.
-        out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
-        out = select(Words8(a == 255), s, select(Words8(a == 0), d, out));
+        const Words8 out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
+        return select(Words8(a == 255), s, select(Words8(a == 0), d, out));
     } else {
         const Words8 m = div255(s * tint);
-        if constexpr (blend == SDL_BLENDMODE_NONE) {
-            out = m;
+        if constexpr (blend == SDL_BLENDMODE_NONE) return m;
+        const Words8 a = alphaOf(m);
+        const Words8 pre = div255(m * (a | kAlphaLanes));  // colour times alpha; alpha kept
+        if constexpr (blend == SDL_BLENDMODE_ADD) {
+            Words8 out = pre + d;
+            out = select(Words8(out > 255), Words8{} + 255, out);
+            return select(kAlphaMask, d, out);  // alpha left as it was
         } else {
-            const Words8 a = alphaOf(m);
-            const Words8 pre = div255(m * (a | kAlphaLanes));  // colour times alpha; alpha kept
-            if constexpr (blend == SDL_BLENDMODE_ADD) {
-                out = pre + d;
-                out = select(Words8(out > 255), Words8{} + 255, out);
-                out = select(kAlphaMask, d, out);  // alpha left as it was
-            } else {
-                out = pre + div255((255 - a) * d);
-            }
+            return pre + div255((255 - a) * d);
         }
     }
-    db = __builtin_convertvector(out, Bytes8);
-    std::memcpy(d8, &db, 8);
+}
+
+// Four pixels of source `s` over destination `d`, sixteen bytes each.
+template <Arithmetic arithmetic, SDL_BlendMode blend>
+inline void blendFour(const uint8_t* s16, uint8_t* d16, Words8 tint) {
+    Bytes16 sb, db;
+    std::memcpy(&sb, s16, 16);
+    std::memcpy(&db, d16, 16);
+    constexpr Bytes16 zero{};
+    // Bytes widened to lanes by interleaving them with zeros, and narrowed back by taking every
+    // other byte: the unpack and pack instructions the processor has.
+    auto low = [&](Bytes16 v) {
+        return Words8(__builtin_shufflevector(v, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    };
+    auto high = [&](Bytes16 v) {
+        return Words8(__builtin_shufflevector(v, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    };
+    const Bytes16 lo = Bytes16(blendLanes<arithmetic, blend>(low(sb), low(db), tint));
+    const Bytes16 hi = Bytes16(blendLanes<arithmetic, blend>(high(sb), high(db), tint));
+    db = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    std::memcpy(d16, &db, 16);
 }
 
 constexpr uint64_t kTwoAlphas = 0xFF000000FF000000ull;
@@ -102,17 +113,15 @@ void blendRowAs(uint8_t* d, const uint8_t* s, int pixels, Words8 tint) {
             std::memcpy(d + i, s + i, 16);
             continue;
         }
-        blendTwo<arithmetic, blend>(s + i, d + i, tint);
-        blendTwo<arithmetic, blend>(s + i + 8, d + i + 8, tint);
+        blendFour<arithmetic, blend>(s + i, d + i, tint);
     }
-    for (; i + 8 <= bytes; i += 8) blendTwo<arithmetic, blend>(s + i, d + i, tint);
     if (i < bytes) {
-        // The last pixel, through the same arithmetic.
-        uint8_t sv[8] = {}, dv[8] = {};
-        std::memcpy(sv, s + i, 4);
-        std::memcpy(dv, d + i, 4);
-        blendTwo<arithmetic, blend>(sv, dv, tint);
-        std::memcpy(d + i, dv, 4);
+        // The last one to three pixels, through the same arithmetic.
+        uint8_t sv[16] = {}, dv[16] = {};
+        std::memcpy(sv, s + i, bytes - i);
+        std::memcpy(dv, d + i, bytes - i);
+        blendFour<arithmetic, blend>(sv, dv, tint);
+        std::memcpy(d + i, dv, bytes - i);
     }
 }
 
