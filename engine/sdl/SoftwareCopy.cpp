@@ -8,18 +8,21 @@
 #include <cstring>
 #include <vector>
 
+#include "PixelLanes.h"
 #include "StretchCache.h"
 
 namespace engine {
 namespace {
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Words8 = uint16_t __attribute__((vector_size(16)));
+using lanes::Bytes16;
+using lanes::div255;
+using lanes::Words8;
 
 // The arithmetic SDL picks. A plain alpha blend without modulation goes through its MMX blitter,
 // which weighs in 1/256ths and takes fully opaque and fully clear texels as they are; everything
-// else through its generic blitters, which divide by 255 and round down.
-enum class Arithmetic { Copy, PixelAlpha, Modulated };
+// else through its generic blitters, which divide by 255 and round down (with no modulation to
+// apply, an addition only).
+enum class Arithmetic { Copy, PixelAlpha, Modulated, Unmodulated };
 
 struct RowStyle {
     Arithmetic arithmetic = Arithmetic::Copy;
@@ -33,13 +36,10 @@ RowStyle styleFor(SDL_BlendMode blend, SDL_Color tint) {
     const bool modulated = (tint.r & tint.g & tint.b) != 255 || tint.a != 255;
     if (!modulated && blend == SDL_BLENDMODE_NONE) s.arithmetic = Arithmetic::Copy;
     else if (!modulated && blend == SDL_BLENDMODE_BLEND) s.arithmetic = Arithmetic::PixelAlpha;
-    else s.arithmetic = Arithmetic::Modulated;
+    else s.arithmetic = modulated ? Arithmetic::Modulated : Arithmetic::Unmodulated;
     s.tint = Words8{tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a};
     return s;
 }
-
-// x / 255 rounded down, for x up to 255 * 255.
-inline Words8 div255(Words8 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // Each pixel's alpha in all four of its channels.
 inline Words8 alphaOf(Words8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
@@ -58,7 +58,8 @@ inline Words8 blendLanes(Words8 s, Words8 d, Words8 tint) {
         const Words8 out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
         return select(Words8(a == 255), s, select(Words8(a == 0), d, out));
     } else {
-        const Words8 m = div255(s * tint);
+        Words8 m = s;
+        if constexpr (arithmetic == Arithmetic::Modulated) m = div255(s * tint);
         if constexpr (blend == SDL_BLENDMODE_NONE) return m;
         const Words8 a = alphaOf(m);
         const Words8 pre = div255(m * (a | kAlphaLanes));  // colour times alpha; alpha kept
@@ -78,18 +79,9 @@ inline void blendFour(const uint8_t* s16, uint8_t* d16, Words8 tint) {
     Bytes16 sb, db;
     std::memcpy(&sb, s16, 16);
     std::memcpy(&db, d16, 16);
-    constexpr Bytes16 zero{};
-    // Bytes widened to lanes by interleaving them with zeros, and narrowed back by taking every
-    // other byte: the unpack and pack instructions the processor has.
-    auto low = [&](Bytes16 v) {
-        return Words8(__builtin_shufflevector(v, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-    };
-    auto high = [&](Bytes16 v) {
-        return Words8(__builtin_shufflevector(v, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
-    };
-    const Bytes16 lo = Bytes16(blendLanes<arithmetic, blend>(low(sb), low(db), tint));
-    const Bytes16 hi = Bytes16(blendLanes<arithmetic, blend>(high(sb), high(db), tint));
-    db = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const Words8 lo = blendLanes<arithmetic, blend>(lanes::widenLow(sb), lanes::widenLow(db), tint);
+    const Words8 hi = blendLanes<arithmetic, blend>(lanes::widenHigh(sb), lanes::widenHigh(db), tint);
+    db = lanes::narrow(lo, hi);
     std::memcpy(d16, &db, 16);
 }
 
@@ -133,6 +125,7 @@ RowBlender blenderFor(const RowStyle& style) {
     switch (style.arithmetic) {
     case Arithmetic::Copy: return copyRow;
     case Arithmetic::PixelAlpha: return blendRowAs<Arithmetic::PixelAlpha, SDL_BLENDMODE_BLEND>;
+    case Arithmetic::Unmodulated: return blendRowAs<Arithmetic::Unmodulated, SDL_BLENDMODE_ADD>;
     case Arithmetic::Modulated: break;
     }
     if (style.blend == SDL_BLENDMODE_NONE) return blendRowAs<Arithmetic::Modulated, SDL_BLENDMODE_NONE>;
