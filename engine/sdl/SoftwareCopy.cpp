@@ -21,8 +21,9 @@ using lanes::Words8;
 // The arithmetic SDL picks. A plain alpha blend without modulation goes through its MMX blitter,
 // which weighs in 1/256ths and takes fully opaque and fully clear texels as they are; everything
 // else through its generic blitters, which divide by 255 and round down (with no modulation to
-// apply, an addition only).
-enum class Arithmetic { Copy, PixelAlpha, Modulated, Unmodulated };
+// apply, an addition only). A mirrored copy goes through a picture of another channel order first,
+// and a plain alpha blend from that through a blitter that moves d by (s - d) * a / 256 instead.
+enum class Arithmetic { Copy, PixelAlpha, MirroredPixelAlpha, Modulated, Unmodulated };
 
 struct RowStyle {
     Arithmetic arithmetic = Arithmetic::Copy;
@@ -57,6 +58,12 @@ inline Words8 blendLanes(Words8 s, Words8 d, Words8 tint) {
         // Colour s*a/256 + d*(255-a)/256, alpha s*255/256 + d*(255-a)/256, each part rounded down.
         const Words8 out = ((s * (a | kAlphaLanes)) >> 8) + ((d * (255 - a)) >> 8);
         return select(Words8(a == 255), s, select(Words8(a == 0), d, out));
+    } else if constexpr (arithmetic == Arithmetic::MirroredPixelAlpha) {
+        const Words8 a = alphaOf(s);
+        // Colour d + (s-d)*a/256 rounded down, which is (s*a + d*(256-a)) / 256 (below 2^16 for
+        // every a); alpha a + d*(255-a)/256.
+        const Words8 colour = (s * a + d * (256 - a)) >> 8, alpha = a + ((d * (255 - a)) >> 8);
+        return select(Words8(a == 255), s, select(Words8(a == 0), d, select(kAlphaMask, alpha, colour)));
     } else {
         Words8 m = s;
         if constexpr (arithmetic == Arithmetic::Modulated) m = div255(s * tint);
@@ -93,7 +100,7 @@ void blendRowAs(uint8_t* d, const uint8_t* s, int pixels, Words8 tint) {
     // takes opaque ones as they are: sprites are mostly one or the other, so four at a time skip
     // the arithmetic.
     constexpr bool clearKeeps = blend != SDL_BLENDMODE_NONE;
-    constexpr bool opaqueCopies = arithmetic == Arithmetic::PixelAlpha;
+    constexpr bool opaqueCopies = arithmetic == Arithmetic::PixelAlpha || arithmetic == Arithmetic::MirroredPixelAlpha;
     const size_t bytes = size_t(pixels) * 4;
     size_t i = 0;
     for (; i + 16 <= bytes; i += 16) {
@@ -108,12 +115,18 @@ void blendRowAs(uint8_t* d, const uint8_t* s, int pixels, Words8 tint) {
         blendFour<arithmetic, blend>(s + i, d + i, tint);
     }
     if (i < bytes) {
-        // The last one to three pixels, through the same arithmetic.
+        // The last one to three pixels, through the same arithmetic; moved in copies of fixed
+        // size, which stay inline where a copy of any size would be a call on every row.
         uint8_t sv[16] = {}, dv[16] = {};
-        std::memcpy(sv, s + i, bytes - i);
-        std::memcpy(dv, d + i, bytes - i);
+        const size_t left = bytes - i;
+        for (size_t k : {0, 4, 8})
+            if (k < left) {
+                std::memcpy(sv + k, s + i + k, 4);
+                std::memcpy(dv + k, d + i + k, 4);
+            }
         blendFour<arithmetic, blend>(sv, dv, tint);
-        std::memcpy(d + i, dv, bytes - i);
+        for (size_t k : {0, 4, 8})
+            if (k < left) std::memcpy(d + i + k, dv + k, 4);
     }
 }
 
@@ -125,6 +138,7 @@ RowBlender blenderFor(const RowStyle& style) {
     switch (style.arithmetic) {
     case Arithmetic::Copy: return copyRow;
     case Arithmetic::PixelAlpha: return blendRowAs<Arithmetic::PixelAlpha, SDL_BLENDMODE_BLEND>;
+    case Arithmetic::MirroredPixelAlpha: return blendRowAs<Arithmetic::MirroredPixelAlpha, SDL_BLENDMODE_BLEND>;
     case Arithmetic::Unmodulated: return blendRowAs<Arithmetic::Unmodulated, SDL_BLENDMODE_ADD>;
     case Arithmetic::Modulated: break;
     }
@@ -133,16 +147,30 @@ RowBlender blenderFor(const RowStyle& style) {
     return blendRowAs<Arithmetic::Modulated, SDL_BLENDMODE_BLEND>;
 }
 
-// `src` (the size of `dst`) onto `dst` cut to `bounds`, as SDL's unscaled blit cuts it.
+// `src` (the size of `dst`) onto `dst` cut to `bounds`, as SDL's unscaled blit cuts it; mirrored
+// first as `flip` says.
 void blendBox(SDL_Surface* surface, const SDL_Rect& bounds, const TexelBox& src, const SDL_Rect& dst,
-              const RowStyle& style) {
+              const RowStyle& style, SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Rect box;
     if (!SDL_IntersectRect(&dst, &bounds, &box)) return;
-    const uint8_t* from = src.pixels + size_t(src.box.y + box.y - dst.y) * size_t(src.pitch) +
-                          size_t(src.box.x + box.x - dst.x) * 4;
+    const bool acrossFlipped = (flip & SDL_FLIP_HORIZONTAL) != 0, downFlipped = (flip & SDL_FLIP_VERTICAL) != 0;
+    // The source pixel under the box's first one, and the step from row to row.
+    const int x0 = acrossFlipped ? dst.x + dst.w - (box.x + box.w) : box.x - dst.x;
+    const int y0 = downFlipped ? dst.y + dst.h - 1 - box.y : box.y - dst.y;
+    const uint8_t* from = src.pixels + ptrdiff_t(src.box.y + y0) * src.pitch + ptrdiff_t(src.box.x + x0) * 4;
+    const ptrdiff_t step = downFlipped ? -ptrdiff_t(src.pitch) : ptrdiff_t(src.pitch);
     uint8_t* to = static_cast<uint8_t*>(surface->pixels) + size_t(box.y) * size_t(surface->pitch) + size_t(box.x) * 4;
     const RowBlender blendRow = blenderFor(style);
-    for (int y = 0; y < box.h; ++y, from += src.pitch, to += surface->pitch) blendRow(to, from, box.w, style.tint);
+    static thread_local std::vector<uint8_t> mirrored;
+    if (acrossFlipped) mirrored.resize(size_t(box.w) * 4);
+    for (int y = 0; y < box.h; ++y, from += step, to += surface->pitch) {
+        const uint8_t* row = from;
+        if (acrossFlipped) {
+            for (int x = 0; x < box.w; ++x) std::memcpy(&mirrored[size_t(x) * 4], from + size_t(box.w - 1 - x) * 4, 4);
+            row = mirrored.data();
+        }
+        blendRow(to, row, box.w, style.tint);
+    }
 }
 
 // SDL's clipping of a stretched copy to the clip box: the cut-off part of the destination taken off
@@ -194,13 +222,21 @@ TexelBox stretchedBox(const CopySource& src, int width, int height, StretchCache
 }  // namespace
 
 void copyTexels(SDL_Surface* surface, const SDL_Rect& clip, const CopySource& src, const SDL_Rect& dst,
-                SDL_BlendMode blend, SDL_Color tint, StretchCache* cache) {
+                SDL_BlendMode blend, SDL_Color tint, SDL_RendererFlip flip, StretchCache* cache) {
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect bounds;
     if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&clip, &whole, &bounds)) return;
     if (blend != SDL_BLENDMODE_NONE && tint.a == 0) return;  // blended at no opacity: nothing changes
     const RowStyle style = styleFor(blend, tint);
     const SDL_Rect& box = src.texels.box;
+    // A mirrored copy is stretched whole, mirrored, and cut exactly.
+    if (flip != SDL_FLIP_NONE) {
+        const TexelBox texels = box.w == dst.w && box.h == dst.h ? src.texels : stretchedBox(src, dst.w, dst.h, cache);
+        RowStyle mirrored = style;
+        if (style.arithmetic == Arithmetic::PixelAlpha) mirrored.arithmetic = Arithmetic::MirroredPixelAlpha;
+        blendBox(surface, bounds, texels, dst, mirrored, flip);
+        return;
+    }
     if (box.w == dst.w && box.h == dst.h) {
         blendBox(surface, bounds, src.texels, dst, style);
         return;

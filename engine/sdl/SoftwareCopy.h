@@ -19,10 +19,11 @@ struct CopySource {
     uint64_t picture = 0;
 };
 
-// Draws `src` onto `dst` (frame pixels) of `surface` (RGBA32) inside `clip`, as SDL_RenderCopy does
+// Draws `src` onto `dst` (frame pixels) of `surface` (RGBA32) inside `clip`, as SDL_RenderCopyEx does
 // with a linearly scaled texture of that blend mode (none, blend or add) and that colour and alpha
-// modulation: stretched when the sizes differ (through `cache` when given), clipped as SDL clips.
+// modulation, unturned, mirrored as `flip` says: stretched when the sizes differ (through `cache`
+// when given), clipped as SDL clips.
 void copyTexels(SDL_Surface* surface, const SDL_Rect& clip, const CopySource& src, const SDL_Rect& dst,
-                SDL_BlendMode blend, SDL_Color tint, StretchCache* cache);
+                SDL_BlendMode blend, SDL_Color tint, SDL_RendererFlip flip, StretchCache* cache);
 
 }  // namespace engine

@@ -137,11 +137,10 @@ bool drawAsCopy(const SoftwareTarget& target, const SoftwareTexture& tex, SDL_Bl
     int flip = SDL_FLIP_NONE;
     if ((pb.x - pa.x) * (uB - uA) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((pc.y - pb.y) * (vC - vB) < 0) flip |= SDL_FLIP_VERTICAL;
-    if (flip == SDL_FLIP_NONE && inside && tex.texels && target.surface &&
-        target.surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+    if (inside && tex.texels && target.surface && target.surface->format->format == SDL_PIXELFORMAT_RGBA32) {
         SDL_RenderFlush(target.renderer);  // what SDL has queued lies under this
         copyTexels(target.surface, target.clip, CopySource{{tex.texels, tex.width * 4, src}, tex.width, tex.height, tex.picture},
-                   dst, blendFor(blend, tex.opaque, col.a), col, target.stretches);
+                   dst, blendFor(blend, tex.opaque, col.a), col, SDL_RendererFlip(flip), target.stretches);
         return true;
     }
     SDL_SetTextureBlendMode(tex.texture, blendFor(blend, tex.opaque, col.a));

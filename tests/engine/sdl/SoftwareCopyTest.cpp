@@ -46,6 +46,7 @@ struct CopyCase {
     SDL_BlendMode blend;
     SDL_Color tint;
     SDL_Rect src, dst, clip;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
@@ -70,7 +71,7 @@ std::vector<uint8_t> drawnBySdl(const Pictures& p, const CopyCase& c) {
     SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
     SDL_SetTextureAlphaMod(texture, c.tint.a);
     SDL_RenderSetClipRect(renderer, &c.clip);
-    SDL_RenderCopy(renderer, texture, &c.src, &c.dst);
+    SDL_RenderCopyEx(renderer, texture, &c.src, &c.dst, 0, nullptr, c.flip);
     SDL_RenderFlush(renderer);
     std::vector<uint8_t> out;
     for (int y = 0; y < kFrameH; ++y) {
@@ -87,7 +88,7 @@ std::vector<uint8_t> drawnBySdl(const Pictures& p, const CopyCase& c) {
 std::vector<uint8_t> drawnByUs(const Pictures& p, const CopyCase& c, StretchCache* cache) {
     SDL_Surface* surface = frameOf(p);
     const CopySource src{{p.texels.data(), kPictureW * 4, c.src}, kPictureW, kPictureH, 7};
-    engine::copyTexels(surface, c.clip, src, c.dst, c.blend, c.tint, cache);
+    engine::copyTexels(surface, c.clip, src, c.dst, c.blend, c.tint, c.flip, cache);
     std::vector<uint8_t> out;
     for (int y = 0; y < kFrameH; ++y) {
         const uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
@@ -140,10 +141,19 @@ std::vector<CopyCase> cases() {
         {"ThinLine", {0, 40, 96, 2}, {0, 150, 320, 7}, kAll},
         {"WholePictureUneven", {0, 0, kPictureW, kPictureH}, {13, 11, 127, 91}, {20, 20, 100, 60}},
     };
+    const struct {
+        const char* name;
+        SDL_RendererFlip flip;
+    } flips[] = {{"", SDL_FLIP_NONE},
+                 {"Mirrored", SDL_FLIP_HORIZONTAL},
+                 {"Upturned", SDL_FLIP_VERTICAL},
+                 {"MirroredUpturned", SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)}};
     for (const auto& b : blends)
         for (const auto& t : tints)
             for (const auto& s : shapes)
-                list.push_back({std::string(b.name) + t.name + s.name, b.blend, t.tint, s.src, s.dst, s.clip});
+                for (const auto& f : flips)
+                    list.push_back({std::string(b.name) + t.name + s.name + f.name, b.blend, t.tint, s.src, s.dst,
+                                    s.clip, f.flip});
     return list;
 }
 
@@ -185,11 +195,13 @@ TEST(SoftwareCopyRandom, GivesTheSamePixelsAsSdlForRandomBoxes) {
         c.src.h = in(1, kPictureH - c.src.y);
         c.dst = {in(-60, kFrameW), in(-60, kFrameH), in(1, 200), in(1, 160)};
         c.clip = {in(0, kFrameW / 2), in(0, kFrameH / 2), in(0, kFrameW), in(0, kFrameH)};
+        c.flip = SDL_RendererFlip(in(0, 3));
         ASSERT_TRUE(samePixels(drawnByUs(p, c, &cache), drawnBySdl(p, c)))
             << "trial " << trial << ": src " << c.src.x << "," << c.src.y << " " << c.src.w << "x" << c.src.h
             << " dst " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h << " clip " << c.clip.x
             << "," << c.clip.y << " " << c.clip.w << "x" << c.clip.h << " blend " << int(c.blend) << " tint "
-            << int(c.tint.r) << "," << int(c.tint.g) << "," << int(c.tint.b) << "," << int(c.tint.a);
+            << int(c.tint.r) << "," << int(c.tint.g) << "," << int(c.tint.b) << "," << int(c.tint.a) << " flip "
+            << int(c.flip);
     }
 }
 
