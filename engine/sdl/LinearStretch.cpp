@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "PixelLanes.h"
+
 namespace engine {
 namespace {
 
@@ -36,9 +38,7 @@ void tapsOf(int size, int n, std::vector<Tap>& taps) {
 }
 
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
-using Words8 = uint16_t __attribute__((vector_size(16)));
-using Floats8 = float __attribute__((vector_size(32)));
-using Ints8 = int32_t __attribute__((vector_size(32)));
+using lanes::Words8;
 
 // Weights of a column's two texels, each in the four channels of its texel.
 struct ColumnTap {
@@ -63,20 +63,26 @@ void weighAcross(const uint8_t* row, int boxWidth, const std::vector<ColumnTap>&
     }
 }
 
-// Two weighed rows mixed down and rounded once: (a * (128 - w) + b * w) / 2^14. Every value stays
-// below 2^24, so single floats hold it exactly.
+// Two weighed rows mixed down and rounded once: (a * (128 - w) + b * w) / 2^14. The sum needs more
+// than 16 bits, so each value is split at its seventh bit, a = 128 ah + al: the sum is 128 H + L with
+// H and L the high and low parts mixed alike, and dividing it by 2^14 is (H + L / 128) / 128, each
+// division rounded down, all of it in 16-bit lanes.
 void weighDown(const uint16_t* a, const uint16_t* b, int w, size_t channels, uint8_t* out) {
-    const float w0 = float(kOne - w), w1 = float(w), scale = 1.0f / float(1 << (2 * kPrecision));
-    size_t i = 0;
-    for (; i + 8 <= channels; i += 8) {
+    const uint16_t w0 = uint16_t(kOne - w), w1 = uint16_t(w);
+    auto mix = [&](size_t i) {
         Words8 x, y;
         std::memcpy(&x, a + i, sizeof x);
         std::memcpy(&y, b + i, sizeof y);
-        const Floats8 v = (__builtin_convertvector(x, Floats8) * w0 + __builtin_convertvector(y, Floats8) * w1) * scale;
-        const Bytes8 o = __builtin_convertvector(__builtin_convertvector(v, Ints8), Bytes8);
+        const Words8 high = (x >> kPrecision) * w0 + (y >> kPrecision) * w1;
+        const Words8 low = (x & (kOne - 1)) * w0 + (y & (kOne - 1)) * w1;
+        return (high + (low >> kPrecision)) >> kPrecision;
+    };
+    size_t i = 0;
+    for (; i + 16 <= channels; i += 16) {
+        const lanes::Bytes16 o = lanes::narrow(mix(i), mix(i + 8));
         std::memcpy(out + i, &o, sizeof o);
     }
-    for (; i < channels; ++i) out[i] = uint8_t((uint32_t(a[i]) * uint32_t(kOne - w) + uint32_t(b[i]) * uint32_t(w)) >> 14);
+    for (; i < channels; ++i) out[i] = uint8_t((uint32_t(a[i]) * w0 + uint32_t(b[i]) * w1) >> (2 * kPrecision));
 }
 
 }  // namespace
