@@ -9,15 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FrameRecorder.h"
+#include "HeadlessRun.h"
 #include "HeadlessScreens.h"
 #include "engine/Texture2D.h"
-#include "engine_sdl/SdlBackend.h"
 #include "engine_sdl/SdlRenderer.h"
 
 namespace {
@@ -127,14 +126,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    char folder[] = "/tmp/kelo-bench-parts-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    setenv("KELO_CONFIG_DIR", folder, 1);
     std::string error;
-    engine::SdlBackendOptions backendOptions;
-    backendOptions.headless = true;
-    auto backend = engine::SdlBackend::open(backendOptions, error);
-    if (!backend) {
+    auto run = framebench::HeadlessRun::open("bench-parts", error);
+    if (!run) {
         std::fprintf(stderr, "bench_frame_parts: %s\n", error.c_str());
         return 1;
     }
@@ -247,7 +241,7 @@ int main(int argc, char** argv) {
         std::printf("%4zu %-24.24s %6zu %9.4f %8.3f\n", i, name.c_str(), cmd.indices.size() / 3,
                     commands[i].second / 1e6, commands[i].first);
     }
-    backend.reset();
-    std::filesystem::remove_all(folder);
+    renderer.reset();
+    run.reset();
     return 0;
 }
