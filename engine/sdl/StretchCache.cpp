@@ -91,7 +91,7 @@ void StretchCache::reindex() {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].key.picture != 0) slots_[slotOf(entries_[i].key)] = int32_t(i);
     // Spare buffers beyond the bound are handed back, the largest first.
-    while (spareBytes_ > kMostKeptBytes && !spare_.empty()) {
+    while (spareBytes_ > kMostSpareBytes && !spare_.empty()) {
         auto largest = std::max_element(spare_.begin(), spare_.end(),
                                         [](const auto& x, const auto& y) { return x.capacity() < y.capacity(); });
         spareBytes_ -= largest->capacity();
