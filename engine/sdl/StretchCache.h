@@ -14,7 +14,7 @@ namespace engine {
 class StretchCache {
 public:
     // Kept stretches take at most this many bytes; further ones are made each time they are drawn.
-    static constexpr size_t kMostKeptBytes = size_t(8) << 20;
+    static constexpr size_t kMostKeptBytes = size_t(16) << 20;
     // Buffers let go are held for the next stretches up to this many bytes.
     static constexpr size_t kMostSpareBytes = size_t(6) << 20;
     // At most this many stretches are kept, and as many not kept are remembered.
