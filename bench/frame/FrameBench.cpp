@@ -11,9 +11,9 @@
 
 #include "FrameComparison.h"
 #include "FrameRecorder.h"
+#include "HeadlessRun.h"
 #include "HeadlessScreens.h"
 #include "engine/Language.h"
-#include "engine_sdl/SdlBackend.h"
 
 namespace {
 
@@ -71,20 +71,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.comparison.picturesFolder.empty()) std::filesystem::create_directories(options.comparison.picturesFolder);
-    // A settings folder of its own: the title is recorded as a first start, and the player's
-    // settings are left alone.
-    char folder[] = "/tmp/kelo-bench-frame-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("bench_frame: settings folder");
-        return 1;
-    }
-    setenv("KELO_CONFIG_DIR", folder, 1);
-
     std::string error;
-    engine::SdlBackendOptions backendOptions;
-    backendOptions.headless = true;
-    auto backend = engine::SdlBackend::open(backendOptions, error);
-    if (!backend) {
+    auto run = framebench::HeadlessRun::open("bench-frame", error);
+    if (!run) {
         std::fprintf(stderr, "bench_frame: %s\n", error.c_str());
         return 1;
     }
@@ -111,7 +100,6 @@ int main(int argc, char** argv) {
                     n.triangles, n.pixels / 1e6, c.engineMedian, c.rawMedian, c.ratio, c.lowestRatio, c.highestRatio);
         std::fflush(stdout);
     }
-    backend.reset();
-    std::filesystem::remove_all(folder);
+    run.reset();
     return status;
 }

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "SoftwareGeometry.h"
+#include "StretchCache.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ namespace engine {
 struct SdlRenderer::Uploaded {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<int> generation;
+    uint64_t picture = 0;  // names it in the stretch cache: a number no other upload has had
     bool opaque = false;
     // Boxes looked at for being all one value: the value, or none. By box, x y w h in 16 bits each.
     std::unordered_map<uint64_t, std::optional<SDL_Color>> uniformBoxes;
@@ -75,6 +77,8 @@ std::optional<SDL_Color> valueOfEveryTexel(const Image& img, const SDL_Rect& box
 }
 
 }  // namespace
+
+SdlRenderer::SdlRenderer(const View& view) : view_(view), stretches_(std::make_unique<StretchCache>()) {}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const View& view, std::string& error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer(view));
@@ -146,7 +150,8 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(Texture2D& texture) {
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto* handle = new Uploaded{t, generation_, everyTexelOpaque(img), {}};
+    static uint64_t uploads = 0;  // textures are uploaded on the drawing thread only
+    auto* handle = new Uploaded{t, generation_, ++uploads, everyTexelOpaque(img), {}};
     texture.setBackendHandle(handle, [](void* h) {
         auto* u = static_cast<Uploaded*>(h);
         if (!u->generation.expired()) SDL_DestroyTexture(u->texture);
@@ -225,6 +230,8 @@ void SdlRenderer::render(const DrawList& list) {
                 soft.width = img.width;
                 soft.height = img.height;
                 soft.opaque = uploaded->opaque;
+                soft.texels = img.rgba.data();
+                soft.picture = uploaded->picture;
                 soft.uniform = [uploaded, &img](const SDL_Rect& box, SDL_Color& value) {
                     const uint64_t key = uint64_t(uint16_t(box.x)) | uint64_t(uint16_t(box.y)) << 16 |
                                          uint64_t(uint16_t(box.w)) << 32 | uint64_t(uint16_t(box.h)) << 48;
@@ -236,13 +243,15 @@ void SdlRenderer::render(const DrawList& list) {
                     return it->second.has_value();
                 };
             }
-            drawSoftwareGeometry(SoftwareTarget{renderer_, surface_, clip}, soft, sdlBlend(cmd.blend), vertices, indices);
+            drawSoftwareGeometry(SoftwareTarget{renderer_, surface_, clip, stretches_.get()}, soft, sdlBlend(cmd.blend),
+                                 vertices, indices);
         } else {
             SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),
                                int(indices.size()));
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    stretches_->endFrame();
 
     if (!captures_.empty()) {
         std::vector<std::function<void(const Image&)>> receivers;

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "PixelLanes.h"
+#include "SoftwareCopy.h"
+
 namespace engine {
 namespace {
 
@@ -46,11 +49,6 @@ void texelSpan(float a, float b, int& first, int& count) {
 // x / 255 for x up to 255 * 255, without the division.
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
-// Sixteen channels (four pixels) at a time, in lanes wide enough for a channel times 255; GCC and
-// clang turn these into vector instructions.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Wide16 = uint16_t __attribute__((vector_size(32)));
-
 // SDL's own blend of a plain colour over the picture, d = s*a/255 + d*(255-a)/255 on each channel
 // (both parts rounded down, so the pixels are the ones SDL's fill gives): a translucent veil over the
 // whole screen is common (message boxes, fades), and SDL's fill takes several times as long over it.
@@ -58,18 +56,16 @@ void blendRect(SDL_Surface* surface, const SDL_Rect& box, SDL_Color c) {
     const uint16_t a = c.a, keep = uint16_t(255 - a);
     // RGBA32 keeps its bytes r, g, b, a in memory order.
     const uint8_t add[4] = {uint8_t(div255(c.r * a)), uint8_t(div255(c.g * a)), uint8_t(div255(c.b * a)), uint8_t(a)};
-    Wide16 add16;
-    for (int i = 0; i < 16; ++i) add16[i] = add[i & 3];
+    const lanes::Words8 add8{add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]};
     for (int y = box.y; y < box.y + box.h; ++y) {
         uint8_t* p = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) + size_t(box.x) * 4;
         const size_t bytes = size_t(box.w) * 4;
         size_t i = 0;
         for (; i + 16 <= bytes; i += 16) {
-            Bytes16 d;
+            lanes::Bytes16 d;
             std::memcpy(&d, p + i, 16);
-            Wide16 x = __builtin_convertvector(d, Wide16) * keep;
-            x = ((x + 1 + (x >> 8)) >> 8) + add16;
-            d = __builtin_convertvector(x, Bytes16);
+            d = lanes::narrow(lanes::div255(lanes::widenLow(d) * keep) + add8,
+                              lanes::div255(lanes::widenHigh(d) * keep) + add8);
             std::memcpy(p + i, &d, 16);
         }
         for (; i < bytes; ++i) p[i] = uint8_t(add[i & 3] + div255(p[i] * keep));
@@ -141,6 +137,12 @@ bool drawAsCopy(const SoftwareTarget& target, const SoftwareTexture& tex, SDL_Bl
     int flip = SDL_FLIP_NONE;
     if ((pb.x - pa.x) * (uB - uA) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((pc.y - pb.y) * (vC - vB) < 0) flip |= SDL_FLIP_VERTICAL;
+    if (inside && tex.texels && target.surface && target.surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_RenderFlush(target.renderer);  // what SDL has queued lies under this
+        copyTexels(target.surface, target.clip, CopySource{{tex.texels, tex.width * 4, src}, tex.width, tex.height, tex.picture},
+                   dst, blendFor(blend, tex.opaque, col.a), col, SDL_RendererFlip(flip), target.stretches);
+        return true;
+    }
     SDL_SetTextureBlendMode(tex.texture, blendFor(blend, tex.opaque, col.a));
     SDL_SetTextureColorMod(tex.texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex.texture, col.a);
@@ -162,6 +164,8 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
 void drawTriangle(SDL_Renderer* renderer, const SoftwareTexture& tex, SDL_BlendMode blend, const SDL_Vertex& a0,
                   const SDL_Vertex& b0, const SDL_Vertex& c0) {
     const Uint8 alpha = std::min({a0.color.a, b0.color.a, c0.color.a});
+    // Blended or added at no opacity anywhere, it leaves every pixel as it is (particles fading out).
+    if (blend != SDL_BLENDMODE_NONE && std::max({a0.color.a, b0.color.a, c0.color.a}) == 0) return;
     const SDL_BlendMode mode = blendFor(blend, !tex.texture || tex.opaque, alpha);
     if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
     else SDL_SetRenderDrawBlendMode(renderer, mode);

@@ -1,7 +1,8 @@
 // [Sdl][Render] The software road's shortcuts keep the picture: draws drawn without blending only
 // when they hide what lies under them, slices whose texels are all one colour drawn as plain
-// rectangles (also when they start inside a texel), and translucent rectangles blended only inside
-// their clip box and the design area.
+// rectangles (also when they start inside a texel), translucent rectangles blended only inside
+// their clip box and the design area, stretched sprites kept between frames only for the picture
+// they were stretched from, and mirrored sprites written directly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +138,44 @@ TEST_F(SoftwareShortcuts, TranslucentVeilStaysInsideItsClipBoxAndTheDesignArea) 
         << "inside the clip box";
     EXPECT_TRUE(near(pixel(shot, 160 + 400, 800 - 200), {grey, grey, grey}, 1)) << "outside the clip box";
     EXPECT_TRUE(near(pixel(shot, 160 + 99, 800 - 200), {grey, grey, grey}, 1)) << "just left of the clip box";
+}
+
+TEST_F(SoftwareShortcuts, StretchedSpriteShowsTheTexelsOfThePictureDrawnNowFrameAfterFrame) {
+    const Color4B r{255, 0, 0, 255}, b{0, 0, 255, 255}, g{0, 255, 0, 255};
+    auto stretchedOnce = [&](Texture2D* t) {
+        DrawList list;
+        texelQuad(list, t, 100, 100, 300, 200, 0, 0, 4, 4, kWhite);
+        return draw(*renderer_, list);
+    };
+    auto red = picture(4, 4, std::vector<Color4B>(16, r));
+    for (int frame = 0; frame < 4; ++frame) EXPECT_TRUE(near(at(stretchedOnce(red.get()), 250, 200), {255, 0, 0}, 0));
+    // Another picture at the same place and size: its own texels, not the kept stretch of the first.
+    auto blue = picture(4, 4, std::vector<Color4B>(16, b));
+    EXPECT_TRUE(near(at(stretchedOnce(blue.get()), 250, 200), {0, 0, 255}, 0));
+    // A picture made after the first has gone (perhaps where it was) is new to the renderer too.
+    red = nullptr;
+    engine::AutoreleasePool::shared().drain();
+    auto green = picture(4, 4, std::vector<Color4B>(16, g));
+    EXPECT_TRUE(near(at(stretchedOnce(green.get()), 250, 200), {0, 255, 0}, 0));
+}
+
+TEST_F(SoftwareShortcuts, MirroredSpriteShowsItsTexelsTheOtherWayRound) {
+    const Color4B r{255, 0, 0, 255}, b{0, 0, 255, 255};
+    auto t = picture(2, 2, {r, b, r, b});
+    DrawList list;
+    colourQuad(list, 0, 0, 1280, 800, {100, 100, 100, 255});
+    texelQuad(list, t.get(), 100, 100, 400, 200, 2, 0, 0, 2, kWhite);                         // mirrored
+    texelQuad(list, t.get(), 600, 100, 400, 200, 0, 0, 2, 2, {255, 255, 255, 128});           // as it is, faded
+    texelQuad(list, t.get(), 600, 400, 400, 200, 2, 0, 0, 2, {255, 255, 255, 128});           // mirrored, faded
+    const Image shot = draw(*renderer_, list);
+    EXPECT_TRUE(near(at(shot, 150, 200), {0, 0, 255}, 0)) << "left of the mirrored one";
+    EXPECT_TRUE(near(at(shot, 450, 200), {255, 0, 0}, 0)) << "right of the mirrored one";
+    const Rgb fadedRed{blended(255, 100, 128), blended(0, 100, 128), blended(0, 100, 128)};
+    const Rgb fadedBlue{blended(0, 100, 128), blended(0, 100, 128), blended(255, 100, 128)};
+    EXPECT_TRUE(near(at(shot, 650, 200), fadedRed, 1));
+    EXPECT_TRUE(near(at(shot, 950, 200), fadedBlue, 1));
+    EXPECT_TRUE(near(at(shot, 650, 500), fadedBlue, 1)) << "left of the faded mirrored one";
+    EXPECT_TRUE(near(at(shot, 950, 500), fadedRed, 1)) << "right of the faded mirrored one";
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class StretchCache;
+
 class SdlRenderer : public Renderer {
 public:
     // Draws into `window`, fitting the design screen as `view` says; null with `error` set when SDL
@@ -37,7 +39,7 @@ public:
 
 private:
     struct Uploaded;
-    explicit SdlRenderer(const View& view) : view_(view) {}
+    explicit SdlRenderer(const View& view);
     [[nodiscard]] bool makeOffscreenTarget(std::string& error);
     void dropTarget();
     // The texture's upload for this target, made now when it has none; null when it cannot be.
@@ -50,6 +52,8 @@ private:
     bool software_ = false;  // SDL's software renderer, with its quirks
     // Uploaded textures remember which renderer made them; a new target gets a new token.
     std::shared_ptr<int> generation_;
+    // Stretched sprites of the copies the software road writes itself, kept while they are drawn.
+    std::unique_ptr<StretchCache> stretches_;
     std::vector<std::function<void(const Image&)>> captures_;
 };
 
