@@ -188,9 +188,9 @@ bool runCase(const Database& database, int processes, const Options& o, Row& row
         for (const auto& a : database.arguments) args.push_back(a);
         servers.push_back(std::make_unique<webtest::Child>(KELO_WEB_PROGRAM, args, dir.path(), database.environment,
                                                            webtest::Child::Errors::Discarded));
-        std::string line = servers.back()->waitForLine("kelo-web: listening on http://127.0.0.1:");
-        if (line.empty()) return false;
-        ports.push_back(std::atoi(line.substr(line.rfind(':') + 1).c_str()));
+        const int port = webtest::waitForWebPort(*servers.back());
+        if (port == 0) return false;
+        ports.push_back(port);
         pids.push_back(servers.back()->pid());
     }
     std::vector<Account> accounts(static_cast<std::size_t>(o.clients));

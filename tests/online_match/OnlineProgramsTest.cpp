@@ -63,9 +63,8 @@ public:
         game_ = std::make_unique<Child>(KELO_GAME_PROGRAM,
                                         std::vector<std::string>{"--port-a", "0", "--port-b", "0", "--db", database()},
                                         dir_.path());
-        int portA = 0, portB = 0;
-        const std::string listening = game_->waitForLine("kelo-game: listening on ");
-        if (std::sscanf(listening.c_str(), "kelo-game: listening on 127.0.0.1:%d and 127.0.0.1:%d", &portA, &portB) != 2) {
+        const webtest::GamePorts ports = webtest::waitForGamePorts(*game_);
+        if (ports.a == 0) {
             error = "kelo-game did not start: " + game_->errors();
             return false;
         }
@@ -75,13 +74,13 @@ public:
         }
         web_ = std::make_unique<Child>(
             KELO_WEB_PROGRAM, std::vector<std::string>{"--port", "0", "--db", database()}, dir_.path(),
-            std::vector<std::string>{"KELO_GAME_PORT_A=" + std::to_string(portA), "KELO_GAME_PORT_B=" + std::to_string(portB)});
-        const std::string line = web_->waitForLine("kelo-web: listening on http://127.0.0.1:");
-        if (line.empty()) {
+            std::vector<std::string>{"KELO_GAME_PORT_A=" + std::to_string(ports.a), "KELO_GAME_PORT_B=" + std::to_string(ports.b)});
+        const int webPort = webtest::waitForWebPort(*web_);
+        if (webPort == 0) {
             error = "kelo-web did not start: " + web_->errors();
             return false;
         }
-        url_ = line.substr(line.find("http://"));
+        url_ = "http://127.0.0.1:" + std::to_string(webPort);
         conf_ = readFile(dir_.file("kelo.conf"));
         return true;
     }

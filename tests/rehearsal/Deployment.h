@@ -8,16 +8,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 namespace rehearsal {
 
-struct GamePorts {
-    int a = 0, b = 0;
-};
+using webtest::GamePorts;
 
 class Deployment {
 public:
@@ -36,9 +33,8 @@ public:
             for (const char* a : {"--port-a", "0", "--port-b", "0"}) args.push_back(a);
             games_.push_back(std::make_unique<webtest::Child>(KELO_GAME_PROGRAM, args, dir.path(),
                                                               database.serverEnvironment()));
-            std::string line = games_.back()->waitForLine("kelo-game: listening on ");
-            GamePorts p;
-            if (std::sscanf(line.c_str(), "kelo-game: listening on 127.0.0.1:%d and 127.0.0.1:%d", &p.a, &p.b) != 2) {
+            GamePorts p = webtest::waitForGamePorts(*games_.back());
+            if (p.a == 0) {
                 problem_ = "game server " + std::to_string(i) + " did not start: " + games_.back()->readErrors();
                 return;
             }
@@ -51,12 +47,12 @@ public:
             env.push_back("KELO_GAME_PORT_A=" + std::to_string(gamePorts_[i].a));
             env.push_back("KELO_GAME_PORT_B=" + std::to_string(gamePorts_[i].b));
             webs_.push_back(std::make_unique<webtest::Child>(KELO_WEB_PROGRAM, args, dir.path(), env));
-            std::string line = webs_.back()->waitForLine("kelo-web: listening on http://127.0.0.1:");
-            if (line.empty()) {
+            int port = webtest::waitForWebPort(*webs_.back());
+            if (port == 0) {
                 problem_ = "web service " + std::to_string(i) + " did not start: " + webs_.back()->readErrors();
                 return;
             }
-            webPorts_.push_back(std::atoi(line.substr(line.rfind(':') + 1).c_str()));
+            webPorts_.push_back(port);
         }
         // Each program logs a line per request: its pipe is read all along, so it never blocks on it.
         draining_ = std::thread([this] {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -130,5 +132,24 @@ private:
     int status_ = -1;  // once exited_, as ended() reports it
     std::string stdout_, stderr_;
 };
+
+// The two ports a kelo-game child says it listens on.
+struct GamePorts {
+    int a = 0, b = 0;
+};
+
+// Waits for kelo-game's "listening on" line; both ports 0 when it did not say it.
+inline GamePorts waitForGamePorts(Child& game) {
+    GamePorts p;
+    std::string line = game.waitForLine("kelo-game: listening on ");
+    if (std::sscanf(line.c_str(), "kelo-game: listening on 127.0.0.1:%d and 127.0.0.1:%d", &p.a, &p.b) != 2) return {};
+    return p;
+}
+
+// Waits for kelo-web's "listening on" line; its port, or 0 when it did not say it.
+inline int waitForWebPort(Child& web) {
+    std::string line = web.waitForLine("kelo-web: listening on http://127.0.0.1:");
+    return line.empty() ? 0 : std::atoi(line.substr(line.rfind(':') + 1).c_str());
+}
 
 }  // namespace webtest

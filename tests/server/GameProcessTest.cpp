@@ -26,10 +26,9 @@ protected:
         child = std::make_unique<Child>(KELO_GAME_PROGRAM,
                                         std::vector<std::string>{"--db", database_, "--port-a", "0", "--port-b", "0"},
                                         dir_.path());
-        std::string line = child->waitForLine("kelo-game: listening on ");
-        if (std::sscanf(line.c_str(), "kelo-game: listening on 127.0.0.1:%d and 127.0.0.1:%d", &portA_, &portB_) != 2) {
-            return false;
-        }
+        const webtest::GamePorts ports = webtest::waitForGamePorts(*child);
+        portA_ = ports.a;
+        portB_ = ports.b;
         return portA_ > 0 && portB_ > 0;
     }
 
@@ -142,9 +141,8 @@ TEST_F(GameProcessTest, TheWebServiceHandsOutThePortsTheGameServerTook) {
     ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_.path()).waitForExit(), 0);
     Child web(KELO_WEB_PROGRAM, {"--port", "0", "--db", database_}, dir_.path(),
               {"KELO_GAME_PORT_A=" + std::to_string(portA_), "KELO_GAME_PORT_B=" + std::to_string(portB_)});
-    std::string line = web.waitForLine("kelo-web: listening on http://127.0.0.1:");
-    ASSERT_FALSE(line.empty()) << web.errors();
-    int webPort = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+    int webPort = webtest::waitForWebPort(web);
+    ASSERT_NE(webPort, 0) << web.errors();
     engine::ConfigFile config = engine::ConfigFile::load(dir_.file("kelo.conf"));
     std::string nick = "Kel";
     std::string sig = md5(config.get("sig.newuser.prefix") + nick + config.get("sig.newuser.suffix"));

@@ -35,14 +35,11 @@ protected:
 TEST_F(PostgresProcessTest, BothServersShareTheDatabaseAndLogItsUrlWithoutThePassword) {
     ASSERT_EQ(Child(KELO_WEB_PROGRAM, {"--write-default-config"}, dir_.path()).waitForExit(), 0);
     Child game(KELO_GAME_PROGRAM, {"--port-a", "0", "--port-b", "0"}, dir_.path(), environment_);
-    std::string listening = game.waitForLine("kelo-game: listening on ");
-    int portA = 0, portB = 0;
-    ASSERT_EQ(std::sscanf(listening.c_str(), "kelo-game: listening on 127.0.0.1:%d and 127.0.0.1:%d", &portA, &portB), 2)
-        << game.readErrors();
+    const webtest::GamePorts ports = webtest::waitForGamePorts(game);
+    ASSERT_NE(ports.a, 0) << game.readErrors();
     Child web(KELO_WEB_PROGRAM, {"--port", "0"}, dir_.path(), environment_);
-    std::string line = web.waitForLine("kelo-web: listening on http://127.0.0.1:");
-    ASSERT_FALSE(line.empty()) << web.readErrors();
-    int webPort = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+    int webPort = webtest::waitForWebPort(web);
+    ASSERT_NE(webPort, 0) << web.readErrors();
 
     engine::ConfigFile config = engine::ConfigFile::load(dir_.file("kelo.conf"));
     std::string sig = md5(config.get("sig.newuser.prefix") + "shared" + config.get("sig.newuser.suffix"));
@@ -50,7 +47,7 @@ TEST_F(PostgresProcessTest, BothServersShareTheDatabaseAndLogItsUrlWithoutThePas
     ASSERT_EQ(made.code, 5);
     EXPECT_EQ(database_.number("SELECT COUNT(*) FROM accounts WHERE nickname = 'shared'"), 1) << "in PostgreSQL";
 
-    gametest::TcpClient player(portA);
+    gametest::TcpClient player(ports.a);
     player.send(gametest::message(game::kLogin, {made.at(webtest::kIndex), made.at(webtest::kKey), "2"}));
     auto answer = player.readFields();
     ASSERT_GE(answer.size(), 2u);

@@ -26,9 +26,7 @@ protected:
     // Starts kelo-web on a free port with the test's folder; returns the port or 0.
     int start(std::unique_ptr<Child>& child) {
         child = std::make_unique<Child>(KELO_WEB_PROGRAM, std::vector<std::string>{"--port", "0", "--db", dir_ + "/web.sqlite3"}, dir_);
-        std::string line = child->waitForLine("kelo-web: listening on http://127.0.0.1:");
-        if (line.empty()) return 0;
-        return std::atoi(line.substr(line.rfind(':') + 1).c_str());
+        return webtest::waitForWebPort(*child);
     }
 
     // A registration signed with the texts of the settings file the program wrote.
